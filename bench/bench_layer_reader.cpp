@@ -1,0 +1,100 @@
+// Reading a county's layer run against a plain read of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "common/binary_file.h"
+#include "desk/mapdata/layer_reader.h"
+
+namespace {
+
+using namespace quill;
+
+constexpr int street_count = 250000;
+
+// A layer file of one county with streets shaped like TIGER local roads:
+// 2 to 12 nodes a few hundred micro-degrees apart, names of 5 to 20 letters.
+struct layer_fixture {
+    std::filesystem::path dir;
+    std::string file_name = "TigerA4.binary";
+    county_list counties;
+    int64_t bytes = 0;
+
+    layer_fixture()
+    {
+        dir = std::filesystem::temp_directory_path() / "quill-bench-layer";
+        std::filesystem::create_directories(dir);
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> nodes(2, 12), step(-600, 600), letters(5, 20);
+        binary_writer out;
+        out.open((dir / file_name).string());
+        tiger_street street;
+        street.state = 19;
+        street.county = 169;
+        for (int i = 0; i < street_count; ++i) {
+            street.tlid = 10000000 + i;
+            street.set_name(std::string(size_t(letters(random)), 'a' + char(i % 26)));
+            street.nodes.clear();
+            geo_point p{-93600000 + int32_t(random() % 200000), 42000000 + int32_t(random() % 200000)};
+            for (int n = nodes(random); n > 0; --n) {
+                street.nodes.push_back(p);
+                p.x += step(random);
+                p.y += step(random);
+            }
+            street.write(out);
+        }
+        bytes = out.position();
+        out.close();
+        auto entry = std::make_unique<county_index_entry>();
+        entry->state = 19;
+        entry->county = 169;
+        entry->offsets[4] = 0;
+        counties.insert(std::move(entry));
+    }
+    ~layer_fixture() { std::filesystem::remove_all(dir); }
+};
+
+layer_fixture& fixture()
+{
+    static layer_fixture f;
+    return f;
+}
+
+void read_layer(benchmark::State& state)
+{
+    layer_fixture& f = fixture();
+    const geo_box everywhere{-180000000, 90000000, 180000000, -90000000};
+    for (auto _ : state) {
+        street_list streets;
+        std::string errors;
+        long total = 0;
+        read_layer_streets(f.dir.string() + "/", f.file_name, 4, everywhere, streets, f.counties, errors, total,
+                           10000000, nullptr);
+        if (total != street_count)
+            state.SkipWithError("streets missing");
+        benchmark::DoNotOptimize(streets.first());
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes);
+    state.counters["streets"] = street_count;
+}
+BENCHMARK(read_layer)->Unit(benchmark::kMillisecond);
+
+// The physical limit: the same bytes read sequentially into one buffer.
+void plain_read(benchmark::State& state)
+{
+    layer_fixture& f = fixture();
+    std::vector<char> buffer(size_t(f.bytes));
+    for (auto _ : state) {
+        std::FILE* file = std::fopen((f.dir / f.file_name).string().c_str(), "rb");
+        size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
+        std::fclose(file);
+        benchmark::DoNotOptimize(got);
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes);
+}
+BENCHMARK(plain_read)->Unit(benchmark::kMillisecond);
+
+}  // namespace

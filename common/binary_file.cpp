@@ -1,0 +1,137 @@
+#include "common/binary_file.h"
+
+#include <cstring>
+
+namespace quill {
+
+namespace {
+constexpr size_t read_chunk = 256 * 1024;
+}
+
+bool binary_reader::open(const std::string& path)
+{
+    close();
+    file_ = std::fopen(path.c_str(), "rb");
+    if (!file_)
+        return false;
+    std::setvbuf(file_, nullptr, _IONBF, 0);  // we buffer ourselves
+    if (std::fseek(file_, 0, SEEK_END) != 0) {
+        close();
+        return false;
+    }
+    size_ = std::ftell(file_);
+    std::fseek(file_, 0, SEEK_SET);
+    if (size_ < 0) {
+        close();
+        return false;
+    }
+    buffer_.resize(read_chunk);
+    buffer_start_ = 0;
+    pos_ = end_ = 0;
+    return true;
+}
+
+void binary_reader::close()
+{
+    if (file_)
+        std::fclose(file_);
+    file_ = nullptr;
+    size_ = 0;
+    buffer_start_ = 0;
+    pos_ = end_ = 0;
+}
+
+bool binary_reader::seek(int64_t offset)
+{
+    if (!file_ || offset < 0)
+        return false;
+    // Stay in the buffer when the target is already there.
+    if (offset >= buffer_start_ && offset <= buffer_start_ + int64_t(end_)) {
+        pos_ = size_t(offset - buffer_start_);
+        return true;
+    }
+    if (std::fseek(file_, long(offset), SEEK_SET) != 0)
+        return false;
+    buffer_start_ = offset;
+    pos_ = end_ = 0;
+    return true;
+}
+
+const unsigned char* binary_reader::take_slow(size_t n)
+{
+    if (!file_)
+        return nullptr;
+    if (int64_t(n) > remaining()) {
+        seek(size_);
+        return nullptr;
+    }
+    // Move the unread tail to the front, grow when one request is bigger than
+    // the buffer (bounded by the file size checked above), then fill.
+    const size_t tail = end_ - pos_;
+    if (pos_ > 0 && tail > 0)
+        std::memmove(buffer_.data(), buffer_.data() + pos_, tail);
+    buffer_start_ += int64_t(pos_);
+    pos_ = 0;
+    end_ = tail;
+    if (buffer_.size() < n)
+        buffer_.resize(n);
+    std::fseek(file_, long(buffer_start_ + int64_t(end_)), SEEK_SET);
+    while (end_ < n) {
+        const size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+        if (got == 0)
+            break;
+        end_ += got;
+    }
+    if (end_ < n) {
+        pos_ = end_;
+        return nullptr;
+    }
+    pos_ = n;
+    return buffer_.data();
+}
+
+bool binary_reader::read(void* target, size_t n)
+{
+    const unsigned char* p = take(n);
+    if (!p)
+        return false;
+    if (n > 0)
+        std::memcpy(target, p, n);
+    return true;
+}
+
+bool binary_writer::open(const std::string& path, bool append)
+{
+    close();
+    file_ = std::fopen(path.c_str(), append ? "ab" : "wb");
+    good_ = file_ != nullptr;
+    return good_;
+}
+
+bool binary_writer::close()
+{
+    if (!file_)
+        return good_;
+    if (std::fclose(file_) != 0)
+        good_ = false;
+    file_ = nullptr;
+    return good_;
+}
+
+bool binary_writer::write(const void* data, size_t n)
+{
+    if (!file_) {
+        good_ = false;
+        return false;
+    }
+    if (n > 0 && std::fwrite(data, 1, n, file_) != n)
+        good_ = false;
+    return good_;
+}
+
+int64_t binary_writer::position() const
+{
+    return file_ ? std::ftell(file_) : -1;
+}
+
+}  // namespace quill

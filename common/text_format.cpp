@@ -1,0 +1,26 @@
+#include "common/text_format.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace quill {
+
+std::string format_text(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int size = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text;
+    if (size > 0) {
+        text.resize(size_t(size) + 1);
+        std::vsnprintf(text.data(), text.size(), format, args);
+        text.resize(size_t(size));
+    }
+    va_end(args);
+    return text;
+}
+
+}  // namespace quill

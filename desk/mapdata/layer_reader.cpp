@@ -1,0 +1,55 @@
+#include "desk/mapdata/layer_reader.h"
+
+#include <memory>
+
+#include "common/road_layer.h"
+#include "common/text_format.h"
+
+namespace quill {
+
+std::string layer_file_name(int layer)
+{
+    return format_text("TigerA%d.binary", layer);
+}
+
+bool read_layer_streets(const std::string& directory, const std::string& file_name, int layer,
+                        const geo_box& view_box, street_list& target, const county_list& counties,
+                        std::string& error_text, long& total, long cutoff, progress_sink* progress)
+{
+    if (layer < first_layer || layer > last_layer)
+        return false;
+    binary_reader file;
+    if (!file.open(directory + file_name)) {
+        error_text += "Error, unable to open map binary file " + directory + file_name + "\r\n";
+        return false;
+    }
+
+    long records_read = 0;
+    tiger_street* tail = target.last();
+    auto street = std::make_unique<tiger_street>();
+    for (const county_index_entry& county : counties) {
+        const int32_t offset = county.offsets[layer];
+        if (offset == no_offset)
+            continue;
+        if (!file.seek(offset))
+            continue;
+        while (street->read(file, error_text)) {
+            if (street->county != county.county || street->state != county.state)
+                break;  // the next county's run starts here
+            if (street->overlaps(view_box)) {
+                tail = target.insert_after(std::move(street), tail);
+                street = std::make_unique<tiger_street>();
+                ++total;
+            }
+            if (records_read++ % 3000 == 0 && progress)
+                progress->set_status(format_text("%12ld Streets in county %02d%03d", records_read,
+                                                 int(county.state), int(county.county)));
+            if (total > cutoff)
+                break;
+        }
+    }
+    error_text += format_text("%ld streets in layer %d, total=%ld.\r\n", records_read, layer, total);
+    return true;
+}
+
+}  // namespace quill

@@ -1,0 +1,302 @@
+#include "desk/mapdata/tiger_street.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "common/byte_order.h"
+
+namespace quill {
+
+namespace {
+const char no_memory_text[] = "Error, no memory for tiger street\r\n";
+const char name_error_text[] = "Error, unable to read tiger street name\r\n";
+const char nodes_error_text[] = "Error, unable to read tiger street nodes\r\n";
+
+bool fits_16(int64_t delta)
+{
+    return delta >= -32768 && delta <= 32767;
+}
+
+// Deltas and their sums wrap like the 32-bit fields they are stored in.
+int32_t add_wrapping(int32_t base, int32_t delta)
+{
+    return int32_t(uint32_t(base) + uint32_t(delta));
+}
+int32_t sub_wrapping(int32_t a, int32_t b)
+{
+    return int32_t(uint32_t(a) - uint32_t(b));
+}
+
+template <int Bytes>
+int32_t get_delta(const unsigned char* p)
+{
+    if constexpr (Bytes == 2)
+        return get_le16s(p);
+    else
+        return get_le32s(p);
+}
+
+// Rebuilds nodes 1..n-1 from their deltas (one loop per form, no branches
+// per node) and sets the street's bounds on the way.
+template <int XBytes, int YBytes>
+void decode_deltas(const unsigned char* data, geo_point* out, size_t n, tiger_street& street)
+{
+    int32_t x = out[0].x;
+    int32_t y = out[0].y;
+    int32_t lo_x = x, hi_x = x, lo_y = y, hi_y = y;
+    for (size_t i = 1; i < n; ++i) {
+        x = add_wrapping(x, get_delta<XBytes>(data));
+        y = add_wrapping(y, get_delta<YBytes>(data + XBytes));
+        data += XBytes + YBytes;
+        out[i] = {x, y};
+        lo_x = std::min(lo_x, x);
+        hi_x = std::max(hi_x, x);
+        lo_y = std::min(lo_y, y);
+        hi_y = std::max(hi_y, y);
+    }
+    street.min_x = lo_x;
+    street.max_x = hi_x;
+    street.min_y = lo_y;
+    street.max_y = hi_y;
+}
+
+size_t delta_entry_size(unsigned char flags)
+{
+    const bool xs = flags & street_x_short;
+    const bool ys = flags & street_y_short;
+    return (xs ? 2 : 4) + (ys ? 2 : 4);
+}
+}  // namespace
+
+void tiger_street::reset()
+{
+    name[0] = '\0';
+    min_x = min_y = empty_box_min;
+    max_x = max_y = empty_box_max;
+    nodes.clear();
+}
+
+void tiger_street::copy_from(const tiger_street& other)
+{
+    if (&other == this)
+        return;
+    reset();
+    state = other.state;
+    county = other.county;
+    std::memcpy(name, other.name, sizeof name);
+    tlid = other.tlid;
+    min_x = other.min_x;
+    min_y = other.min_y;
+    max_x = other.max_x;
+    max_y = other.max_y;
+    nodes = other.nodes;
+}
+
+void tiger_street::set_name(const std::string& text)
+{
+    const size_t n = std::min(text.size(), size_t(street_name_max));
+    std::memcpy(name, text.data(), n);
+    name[n] = '\0';
+}
+
+void tiger_street::compute_bounds()
+{
+    min_x = min_y = empty_box_min;
+    max_x = max_y = empty_box_max;
+    if (nodes.empty())
+        return;
+    min_x = max_x = nodes[0].x;
+    min_y = max_y = nodes[0].y;
+    for (const geo_point& p : nodes) {
+        min_x = std::min(min_x, p.x);
+        max_x = std::max(max_x, p.x);
+        min_y = std::min(min_y, p.y);
+        max_y = std::max(max_y, p.y);
+    }
+}
+
+void tiger_street::delta_fits(bool& x_fits, bool& y_fits) const
+{
+    x_fits = y_fits = true;
+    for (size_t i = 1; i < nodes.size(); ++i) {
+        if (!fits_16(int64_t(nodes[i].x) - nodes[i - 1].x))
+            x_fits = false;
+        if (!fits_16(int64_t(nodes[i].y) - nodes[i - 1].y))
+            y_fits = false;
+    }
+}
+
+bool tiger_street::read(binary_reader& file, std::string& error_text)
+{
+    reset();
+    const unsigned char* header = file.take(street_header_size);
+    if (!header)
+        return false;  // the end of the file
+    const unsigned char flags = header[0];
+    state = int16_t(int8_t(header[1]));
+    county = get_le16(header + 2);
+    tlid = get_le32s(header + 4);
+    const int32_t declared = get_le32s(header + 8);
+    const size_t name_length = flags & 0x1F;
+
+    bool failed = false;
+    if (name_length > 0) {
+        const unsigned char* text = file.take(name_length);
+        if (text) {
+            std::memcpy(name, text, name_length);
+            name[name_length] = '\0';
+        } else {
+            error_text += name_error_text;
+            failed = true;
+        }
+    }
+
+    // The writers never produce a street without nodes, so a count below 1
+    // means the record is damaged: it ends the run like a truncated one
+    // instead of giving a street that has no bounds and no place to draw.
+    const bool raw = (flags & (street_x_short | street_y_short)) == 0;
+    int64_t node_bytes = -1;
+    if (declared >= 1)
+        node_bytes = raw ? int64_t(declared) * 8 : 8 + int64_t(declared - 1) * int64_t(delta_entry_size(flags));
+    // Check the declared count against the bytes that remain before allocating.
+    if (node_bytes < 0 || node_bytes > file.remaining()) {
+        error_text += nodes_error_text;
+        file.seek(file.size());
+        return false;
+    }
+
+    try {
+        nodes.resize_for_overwrite(size_t(declared));
+    } catch (const std::bad_alloc&) {
+        error_text += no_memory_text;
+        nodes.clear();
+        return false;
+    }
+
+    const unsigned char* data = file.take(size_t(node_bytes));
+    if (!data) {
+        error_text += nodes_error_text;
+        nodes.clear();
+        return false;
+    }
+
+    geo_point* out = nodes.data();
+    if (raw) {
+        for (int32_t i = 0; i < declared; ++i, data += 8)
+            out[i] = {get_le32s(data), get_le32s(data + 4)};
+        compute_bounds();
+    } else {
+        out[0] = {get_le32s(data), get_le32s(data + 4)};
+        data += 8;
+        const bool xs = flags & street_x_short;
+        const bool ys = flags & street_y_short;
+        if (xs && ys)
+            decode_deltas<2, 2>(data, out, size_t(declared), *this);
+        else if (xs)
+            decode_deltas<2, 4>(data, out, size_t(declared), *this);
+        else
+            decode_deltas<4, 2>(data, out, size_t(declared), *this);
+    }
+    return !failed;
+}
+
+size_t tiger_street::record_size() const
+{
+    const size_t name_length = std::strlen(name);
+    const size_t n = nodes.size();
+    if (n == 0)
+        return street_header_size + name_length;
+    bool xs, ys;
+    delta_fits(xs, ys);
+    if (!xs && !ys)
+        return street_header_size + name_length + 8 * n;
+    return street_header_size + name_length + 8 + (n - 1) * ((xs ? 2 : 4) + (ys ? 2 : 4));
+}
+
+unsigned char tiger_street::write(binary_writer& file) const
+{
+    const size_t name_length = std::min(std::strlen(name), size_t(street_name_max));
+    bool xs = false, ys = false;
+    // A street without nodes (never produced by the program) is written raw
+    // with an empty node block.
+    if (!nodes.empty())
+        delta_fits(xs, ys);
+    const unsigned char form = (xs ? street_x_short : 0) | (ys ? street_y_short : 0);
+
+    std::vector<unsigned char> record(record_size());
+    unsigned char* p = record.data();
+    p[0] = static_cast<unsigned char>(form | name_length);
+    p[1] = static_cast<unsigned char>(state);
+    put_le16(p + 2, county);
+    put_le32(p + 4, uint32_t(tlid));
+    put_le32(p + 8, uint32_t(nodes.size()));
+    std::memcpy(p + street_header_size, name, name_length);
+    p += street_header_size + name_length;
+
+    if (form == 0) {
+        for (const geo_point& node : nodes) {
+            put_le32(p, uint32_t(node.x));
+            put_le32(p + 4, uint32_t(node.y));
+            p += 8;
+        }
+    } else {
+        put_le32(p, uint32_t(nodes[0].x));
+        put_le32(p + 4, uint32_t(nodes[0].y));
+        p += 8;
+        for (size_t i = 1; i < nodes.size(); ++i) {
+            const int32_t dx = sub_wrapping(nodes[i].x, nodes[i - 1].x);
+            const int32_t dy = sub_wrapping(nodes[i].y, nodes[i - 1].y);
+            if (xs) {
+                put_le16(p, uint16_t(dx));
+                p += 2;
+            } else {
+                put_le32(p, uint32_t(dx));
+                p += 4;
+            }
+            if (ys) {
+                put_le16(p, uint16_t(dy));
+                p += 2;
+            } else {
+                put_le32(p, uint32_t(dy));
+                p += 4;
+            }
+        }
+    }
+    file.write(record.data(), record.size());
+    return form;
+}
+
+int tiger_street::node_index_in(int i, const tiger_street& other) const
+{
+    if (i < 0 || size_t(i) >= nodes.size())
+        return -1;
+    const geo_point& node = nodes[size_t(i)];
+    for (size_t j = 0; j < other.nodes.size(); ++j)
+        if (other.nodes[j] == node)
+            return int(j);
+    return -1;
+}
+
+tiger_street* append_copy(street_list& list, const tiger_street& street)
+{
+    auto copy = std::make_unique<tiger_street>();
+    copy->copy_from(street);
+    return list.insert(std::move(copy));
+}
+
+void collect_in_box(const street_list& source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                    street_list& target)
+{
+    const geo_box box{std::min(x1, x2), std::max(y1, y2), std::max(x1, x2), std::min(y1, y2)};
+    tiger_street* tail = target.last();
+    for (const tiger_street& street : source) {
+        if (!street.overlaps(box))
+            continue;
+        auto copy = std::make_unique<tiger_street>();
+        copy->copy_from(street);
+        tail = target.insert_after(std::move(copy), tail);
+    }
+}
+
+}  // namespace quill

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer in its
+# own folder (build-asan) and runs them all.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/tools/setup.sh"
+jobs=$(nproc)
+cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=ON >/dev/null
+cmake --build "$top/build-asan" -j "$jobs"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$top/build-asan" --output-on-failure -j "$jobs"
