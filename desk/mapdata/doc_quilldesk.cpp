@@ -1,29 +1,10 @@
 #include "desk/mapdata/doc_quilldesk.h"
 
 #include "common/text_format.h"
+#include "desk/mapdata/county_index.h"
 #include "desk/mapdata/layer_reader.h"
 
 namespace quill {
-
-namespace {
-
-// Until the index module offers it: a copy of every entry whose box meets the box.
-int match_view_counties(const county_list& index, const geo_box& box, county_list& out)
-{
-    int matched = 0;
-    county_index_entry* tail = out.last();
-    for (const county_index_entry& entry : index) {
-        if (!boxes_overlap(box, entry.min_x, entry.min_y, entry.max_x, entry.max_y))
-            continue;
-        auto copy = std::make_unique<county_index_entry>();
-        copy->copy_from(entry);
-        tail = out.insert_after(std::move(copy), tail);
-        ++matched;
-    }
-    return matched;
-}
-
-}  // namespace
 
 doc_quilldesk::doc_quilldesk(quill_settings& settings, settings_store& store, user_interaction& ui)
     : settings_(settings), store_(store), ui_(ui)
@@ -38,15 +19,30 @@ doc_quilldesk::~doc_quilldesk()
 
 bool doc_quilldesk::on_new_document()
 {
+    places.clear();
     open_county_index();
     load_view_settings();
-    load_view(view_box, nullptr);
+    if (settings_.state_boundaries == 0) {
+        load_view(view_box, nullptr);
+        return true;
+    }
+    const char* outlines = settings_.state_boundaries == 1 ? states_low_detail_file_name : states_high_detail_file_name;
+    std::string error_text;
+    load_state_outlines(state_outlines, settings_.data_dir + outlines, error_text);
+    load_view(view_box, &error_text);
     return true;
 }
 
 void doc_quilldesk::open_county_index()
 {
-    // Filled in with the index reader.
+    std::string error_text;
+    bool loaded;
+    {
+        wait_cursor busy(ui_);
+        loaded = load_county_index(counties, settings_.data_dir + county_index_file_name, error_text);
+    }
+    if (!loaded)
+        ui_.show_errors("Indices", "", error_text);
 }
 
 void doc_quilldesk::load_view(const geo_box& box, const std::string* prior_errors)
@@ -64,7 +60,7 @@ void doc_quilldesk::load_view(const geo_box& box, const std::string* prior_error
 
     view_box = box;
     county_list matched;
-    if (match_view_counties(counties, view_box, matched) == 0) {
+    if (match_counties(counties, view_box, matched) == 0) {
         // Nothing to show here; layers_shown and the places stay as they were.
         for (street_list& list : layers)
             list.clear();
@@ -96,6 +92,8 @@ void doc_quilldesk::load_view(const geo_box& box, const std::string* prior_error
                 layers[j - 1].clear();
             break;
         }
+        if (!load_places(places, settings_.data_dir + points_file_name, matched, error_text))
+            failed = true;
     }
 
     ui_.end_wait_cursor();

@@ -3,6 +3,7 @@
 // streets and places in view, state outlines, the selection, trail, waypoints)
 // and the view box, and handles the map commands. Free of Qt: its windows,
 // the user and the serial link are reached through small interfaces.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,7 +14,9 @@
 #include "common/user_interaction.h"
 #include "desk/mapdata/command_ids.h"
 #include "desk/mapdata/county_index_entry.h"
+#include "desk/mapdata/place_point.h"
 #include "desk/mapdata/quill_settings.h"
+#include "desk/mapdata/state_outline.h"
 #include "desk/mapdata/tiger_street.h"
 #include "platform/settings_store.h"
 
@@ -74,9 +77,11 @@ public:
     geo_box view_box{-93694906, 42086915, -93585816, 41987465};
     view_limits_box view_limits;
     uint32_t trail_color = 255;  // 0x00BBGGRR
-    street_list layers[layer_count];     // loaded for the view, index = layer - 1
-    street_list selection[layer_count];  // copies, index = layer - 1
-    county_list counties;                // the county index in file order
+    std::array<street_list, layer_count> layers;     // loaded for the view, index = layer - 1
+    std::array<street_list, layer_count> selection;  // copies, index = layer - 1
+    county_list counties;                            // the county index in file order
+    state_outline_list state_outlines;
+    place_list places;  // of the counties in view, refilled by every load that matches one
     document_views* views = nullptr;     // not owned
     gps_link* gps = nullptr;             // not owned; the application's port
 

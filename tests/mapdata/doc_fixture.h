@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "desk/mapdata/county_index.h"
 #include "desk/mapdata/doc_quilldesk.h"
 #include "desk/mapdata/layer_reader.h"
 #include "mapdata/street_fixture.h"
@@ -64,8 +65,9 @@ protected:
     }
 
     // Writes all seven layer files for one county of state 19 near
-    // (-93.6, 42.0) with counts[k] streets in layer k + 1 and puts the
-    // county into the document's index.
+    // (-93.6, 42.0) with counts[k] streets in layer k + 1, and
+    // "Points.binary" with two places of it, one far outside the county,
+    // and puts the county into the document's index.
     county_index_entry& write_county_layers(const std::array<int, layer_count>& counts, int county = 1)
     {
         auto entry = std::make_unique<county_index_entry>();
@@ -75,6 +77,22 @@ protected:
             const auto streets = county_streets(19, county, (k + 1) * 10000, counts[k], map_x, map_y);
             const auto offsets = write_streets(dir.file(layer_file_name(k + 1)), streets);
             entry->offsets[k + 1] = offsets.empty() ? no_offset : offsets[0];
+        }
+        {
+            binary_writer points;
+            points.open(dir.file(points_file_name));
+            for (int32_t x : {map_x + 5, map_x - 5000000}) {
+                place_point place;
+                place.state = 19;
+                place.county = county;
+                place.x = x;
+                place.y = map_y;
+                place.population = 1200;
+                place.set_name("Town");
+                place.write_place(points);
+            }
+            points.close();
+            entry->offsets[0] = 0;
         }
         entry->min_x = map_x;
         entry->max_x = map_x + 10000;

@@ -83,6 +83,36 @@ TEST_F(doc_load_view, missing_layer_file_shows_the_log_then_the_error)
     EXPECT_EQ(ui.wait_depth, 0);
 }
 
+TEST_F(doc_load_view, places_of_the_matched_counties_are_loaded_and_a_missing_file_is_shown)
+{
+    write_county_layers({2, 0, 0, 0, 0, 0, 0});
+    doc->load_view(map_view_box(), nullptr);
+    EXPECT_EQ(doc->places.count(), 2);  // the one outside the view too
+    EXPECT_TRUE(ui.messages.empty());
+
+    std::filesystem::remove(dir.file("Points.binary"));
+    doc->load_view(map_view_box(), nullptr);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "2 streets in layer 1, total=2.\r\n"
+                              "0 streets in layer 2, total=2.\r\n"
+                              "0 streets in layer 3, total=2.\r\n"
+                              "0 streets in layer 4, total=2.\r\n"
+                              "0 streets in layer 5, total=2.\r\n"
+                              "0 streets in layer 6, total=2.\r\n"
+                              "0 streets in layer 7, total=2.\r\n"
+                              "Error, unable to open point binary file " +
+                                  dir.file("Points.binary") + "\r\n");
+    EXPECT_EQ(doc->layers[0].count(), 2);  // the streets stay
+
+    // A view without counties leaves the places as they were.
+    doc->counties.clear();
+    write_county_layers({2, 0, 0, 0, 0, 0, 0});
+    doc->load_view(map_view_box(), nullptr);
+    ASSERT_EQ(doc->places.count(), 2);
+    doc->load_view({0, 10, 10, 0}, nullptr);
+    EXPECT_EQ(doc->places.count(), 2);
+}
+
 TEST_F(doc_load_view, earlier_errors_are_shown_with_the_log)
 {
     write_county_layers({1, 0, 0, 0, 0, 0, 0});

@@ -99,6 +99,7 @@ TEST_F(doc_view_commands, state_box_is_the_union_of_its_counties)
     };
     for (int layer = first_layer; layer <= last_layer; ++layer)
         test::write_file_bytes(dir.file(layer_file_name(layer)), "");
+    test::write_file_bytes(dir.file("Points.binary"), "");
     add(17, 1, -91000000, 40000000, -90000000, 41000000);
     add(19, 1, -95000000, 41000000, -94000000, 42000000);
     add(19, 3, -94500000, 40500000, -93000000, 41500000);
