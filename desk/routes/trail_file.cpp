@@ -71,7 +71,7 @@ private:
     }
 
     std::FILE* file_;
-    char buffer_[4096];
+    char buffer_[4096] = {};
     size_t pos_ = 0;
     size_t end_ = 0;
     bool at_end_ = false;
@@ -128,10 +128,10 @@ int fixed_year(int year)
 
 }  // namespace
 
-bool parse_trail_line(const char* line, size_t length, breadcrumb& crumb)
+bool parse_trail_line(std::string_view line, breadcrumb& crumb)
 {
-    const char* p = line;
-    const char* end = line + length;
+    const char* p = line.data();
+    const char* end = p + line.size();
     int32_t f[9];
     static const char separators[9] = {0, '/', '/', ',', ':', ':', ',', ',', ','};
     for (int i = 0; i < 9; ++i) {
@@ -158,7 +158,7 @@ bool read_trail(std::FILE* file, trail_list& trail, std::string& error_text)
     size_t length = 0;
     while (lines.next(line, length)) {
         breadcrumb parsed;
-        if (!parse_trail_line(line, length, parsed)) {
+        if (!parse_trail_line(std::string_view(line, length), parsed)) {
             error_text += parse_error_text;
             return false;
         }

@@ -6,6 +6,7 @@
 // sync conduit writes the same layout.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "desk/routes/breadcrumb.h"
 
@@ -26,7 +27,7 @@ bool read_trail(std::FILE* file, trail_list& trail, std::string& error_text);
 // Parses one line (without its line end) into the breadcrumb's time, lat
 // and lon; false when fewer than nine fields convert or the date cannot be
 // represented.
-bool parse_trail_line(const char* line, size_t length, breadcrumb& crumb);
+bool parse_trail_line(std::string_view line, breadcrumb& crumb);
 
 // The 48-character line (plus "\r\n") written for a breadcrumb; false when
 // its time cannot be turned into local calendar fields.

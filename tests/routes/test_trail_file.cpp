@@ -64,7 +64,7 @@ TEST(trail_file, parses_lines_as_local_time)
     for (const line_case& c : cases) {
         breadcrumb crumb(-7, -7, -7);
         const std::string line = c.line;
-        ASSERT_EQ(parse_trail_line(line.data(), line.size(), crumb), c.parses) << c.line;
+        ASSERT_EQ(parse_trail_line(line, crumb), c.parses) << c.line;
         if (c.parses) {
             EXPECT_EQ(crumb.time, c.time) << c.line;
             EXPECT_EQ(crumb.lat, c.lat) << c.line;
@@ -74,7 +74,7 @@ TEST(trail_file, parses_lines_as_local_time)
     // A NUL inside the line is not a field.
     const std::string with_nul("12/17/1998,14:03:22,0,\0,0", 25);
     breadcrumb crumb;
-    EXPECT_FALSE(parse_trail_line(with_nul.data(), with_nul.size(), crumb));
+    EXPECT_FALSE(parse_trail_line(with_nul, crumb));
 }
 
 TEST(trail_file, daylight_saving_follows_the_rules_of_each_date)
@@ -96,7 +96,7 @@ TEST(trail_file, daylight_saving_follows_the_rules_of_each_date)
     for (const auto& c : cases) {
         const std::string line = std::string(c.local) + ",1,2,0";
         breadcrumb crumb;
-        ASSERT_TRUE(parse_trail_line(line.data(), line.size(), crumb)) << c.local;
+        ASSERT_TRUE(parse_trail_line(line, crumb)) << c.local;
         EXPECT_EQ(crumb.time, c.time) << c.local;
         // And back: the writer shows the same local time.
         std::string written;
@@ -107,7 +107,7 @@ TEST(trail_file, daylight_saving_follows_the_rules_of_each_date)
     // one of its neighbours, never rejected.
     const std::string gap = "03/08/2026,02:30:00,0,0,0";
     breadcrumb crumb;
-    ASSERT_TRUE(parse_trail_line(gap.data(), gap.size(), crumb));
+    ASSERT_TRUE(parse_trail_line(gap, crumb));
     EXPECT_TRUE(crumb.time == 1772955000 || crumb.time == 1772958600) << crumb.time;
 }
 
