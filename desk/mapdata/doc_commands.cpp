@@ -27,6 +27,8 @@ bool doc_quilldesk::handle_command(int id, bool shift)
         return true;
     case cmd_select: set_map_mode(tool_select); return true;
     case cmd_corridor_expansion: corridor_expansion(); return true;
+    case cmd_convert_selection: convert_selection_to_waypoints(); return true;
+    case cmd_clear_waypoints: clear_waypoints(); return true;
     case cmd_combine_states: return true;  // kept in the menu, does nothing
     default: return false;
     }
@@ -70,6 +72,15 @@ command_state doc_quilldesk::state_of(int id) const
     case cmd_convert_selection:
     case cmd_corridor_expansion:
         return plain(has_selection());
+    case cmd_view_trail:
+    case cmd_file_save:
+    case cmd_file_save_as:
+        return plain(!trail.empty());
+    case cmd_clear_waypoints:
+    case cmd_view_waypoints:
+    case cmd_export_waypoints:
+    case cmd_route_from_waypoints:
+        return plain(!waypoints.empty());
     case cmd_select: return tool_on(mode == tool_select);
     case cmd_zoom_in: return tool_on(mode == tool_zoom_in || mode == tool_zoom_dragging);
     case cmd_grab_subset: return tool_on(mode == tool_grab || mode == tool_grab_add || mode == no_map_view);

@@ -1,8 +1,11 @@
 #include "desk/mapdata/doc_quilldesk.h"
 
+#include <cstdio>
+
 #include "common/text_format.h"
 #include "desk/mapdata/county_index.h"
 #include "desk/mapdata/layer_reader.h"
+#include "desk/routes/trail_file.h"
 
 namespace quill {
 
@@ -31,6 +34,37 @@ bool doc_quilldesk::on_new_document()
     load_state_outlines(state_outlines, settings_.data_dir + outlines, error_text);
     load_view(view_box, &error_text);
     return true;
+}
+
+bool doc_quilldesk::on_open_document(const std::string& path)
+{
+    places.clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::string trail_errors;
+    const bool whole = read_trail(file, trail, trail_errors);
+    std::fclose(file);
+    if (!whole)
+        ui_.show_message(trail_errors);
+
+    open_county_index();
+    load_trail_color();
+    view_box = trail_bounds(trail);
+    // A trail is shown over the low-detail outlines whatever the setting.
+    std::string error_text;
+    load_state_outlines(state_outlines, settings_.data_dir + states_low_detail_file_name, error_text);
+    load_view(view_box, &error_text);
+    return true;
+}
+
+bool doc_quilldesk::on_save_document(const std::string& path)
+{
+    std::string error_text;
+    if (save_trail_file(path, trail, error_text))
+        return true;
+    ui_.show_message(error_text);
+    return false;
 }
 
 void doc_quilldesk::open_county_index()

@@ -18,6 +18,8 @@
 #include "desk/mapdata/quill_settings.h"
 #include "desk/mapdata/state_outline.h"
 #include "desk/mapdata/tiger_street.h"
+#include "desk/routes/breadcrumb.h"
+#include "desk/routes/waypoint.h"
 #include "platform/settings_store.h"
 
 namespace quill {
@@ -73,6 +75,8 @@ public:
     doc_quilldesk& operator=(const doc_quilldesk&) = delete;
 
     int32_t picked_state = 25;
+    trail_list trail;
+    waypoint_list waypoints;
     int32_t layers_shown = 7;
     geo_box view_box{-93694906, 42086915, -93585816, 41987465};
     view_limits_box view_limits;
@@ -87,6 +91,13 @@ public:
 
     // Life of the document.
     bool on_new_document();
+    // Opens a trail file and shows the map around the trail. A line that does
+    // not parse is reported and the document opens with the breadcrumbs
+    // before it; false only when the file cannot be read at all.
+    bool on_open_document(const std::string& path);
+    // Writes the trail to path (replacing the file whole); false, after
+    // telling the user, when it cannot be written.
+    bool on_save_document(const std::string& path);
 
     // Loading (the view box is the one the streets are matched against).
     void open_county_index();
@@ -118,6 +129,8 @@ public:
     bool has_selection() const;
     int selection_count() const;
     void corridor_expansion();
+    void convert_selection_to_waypoints();
+    void clear_waypoints();
 
     void start_gps();
     void stop_gps();

@@ -97,4 +97,16 @@ void doc_quilldesk::corridor_expansion()
     update_all_views();
 }
 
+void doc_quilldesk::convert_selection_to_waypoints()
+{
+    append_waypoints_from_selection(waypoints, selection);
+    update_all_views();
+}
+
+void doc_quilldesk::clear_waypoints()
+{
+    waypoints.clear();
+    update_all_views();
+}
+
 }  // namespace quill

@@ -86,6 +86,86 @@ TEST_F(doc_open, new_document_without_index_or_outlines_stays_usable)
     EXPECT_EQ(ui.wait_depth, 0);
 }
 
+TEST_F(doc_open, trail_file_opens_over_the_map_around_the_trail)
+{
+    write_map_folder();
+    settings.state_boundaries = 2;  // a trail always gets the low-detail outlines
+    store.set_text("View", "ColorTrace", "16711680");
+    const std::string path = dir.file("trail.csv");
+    test::write_file_bytes(path, "12/17/1998,14:03:22,  42000000, -93650000,     0\r\n"
+                                 "12/17/1998,14:04:22,  42000001, -93649990,     0\r\n"
+                                 "12/17/1998,14:05:22,  41999990, -93649995,    12\n");
+    ASSERT_TRUE(doc->on_open_document(path));
+    EXPECT_EQ(doc->trail.count(), 3);
+    EXPECT_EQ(doc->view_box, (geo_box{-93650000, 42000001, -93649990, 41999990}));
+    EXPECT_EQ(doc->trail_color, 16711680u);
+    EXPECT_EQ(doc->counties.count(), 1);
+    EXPECT_EQ(doc->state_outlines.count(), 1);
+    EXPECT_EQ(doc->layers[0].count(), 3);
+    EXPECT_TRUE(ui.messages.empty());
+
+    // The trail's view is where the next new document opens.
+    doc.reset();
+    doc_quilldesk next(settings, store, ui);
+    ASSERT_TRUE(next.on_new_document());
+    EXPECT_EQ(next.view_box, (geo_box{-93650000, 42000001, -93649990, 41999990}));
+    EXPECT_TRUE(next.trail.empty());
+}
+
+TEST_F(doc_open, damaged_or_empty_trails_still_open)
+{
+    write_map_folder();
+    const struct {
+        const char* name;
+        std::string text;
+        int breadcrumbs;
+        bool parse_message;
+    } rows[] = {
+        {"empty line in the middle",
+         "12/17/1998,14:03:22,  42000000, -93650000,     0\r\n\r\n12/17/1998,14:04:22,  42000001, -93649990,     0\r\n",
+         1, true},
+        {"binary garbage", std::string("\x01\x02\0\xff,,//", 9), 0, true},
+        {"no breadcrumbs", "", 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui.messages.clear();
+        const std::string path = dir.file("trail.csv");
+        test::write_file_bytes(path, row.text);
+        doc_quilldesk opened(settings, store, ui);
+        ASSERT_TRUE(opened.on_open_document(path));
+        EXPECT_EQ(opened.trail.count(), row.breadcrumbs);
+        if (row.parse_message)
+            EXPECT_EQ(ui.messages, (std::vector<std::string>{"Breadcrumb trail file invalid: unable to parse.\r\n"}));
+        else
+            EXPECT_TRUE(ui.messages.empty());
+        if (row.breadcrumbs == 0) {
+            // The empty box matches no county: an empty map.
+            EXPECT_EQ(opened.view_box, (geo_box{empty_box_min, empty_box_max, empty_box_max, empty_box_min}));
+            for (const street_list& list : opened.layers)
+                EXPECT_TRUE(list.empty());
+        }
+    }
+    EXPECT_FALSE(doc->on_open_document(dir.file("missing.csv")));
+}
+
+TEST_F(doc_open, save_writes_the_trail_and_follows_its_state)
+{
+    EXPECT_FALSE(doc->state_of(cmd_file_save).enabled);
+    EXPECT_FALSE(doc->state_of(cmd_file_save_as).enabled);
+    EXPECT_FALSE(doc->state_of(cmd_view_trail).enabled);
+    append_breadcrumb(doc->trail, std::make_unique<breadcrumb>(0, 41414938, -81861397));
+    EXPECT_TRUE(doc->state_of(cmd_file_save).enabled);
+    EXPECT_TRUE(doc->state_of(cmd_file_save_as).enabled);
+    EXPECT_TRUE(doc->state_of(cmd_view_trail).enabled);
+
+    const std::string path = dir.file("saved.csv");
+    ASSERT_TRUE(doc->on_save_document(path));
+    EXPECT_EQ(test::read_file_bytes(path).size(), 50u);  // one 48-character line and "\r\n"
+    EXPECT_FALSE(doc->on_save_document(dir.file("no/such/folder/saved.csv")));
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
 TEST_F(doc_open, reading_the_index_again_replaces_it)
 {
     write_map_folder();

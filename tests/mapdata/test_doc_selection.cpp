@@ -174,6 +174,39 @@ TEST_F(doc_selection, tool_commands_set_the_map_view_mode)
     EXPECT_FALSE(doc->handle_command(cmd_edit_paste));
 }
 
+TEST_F(doc_selection, convert_selection_appends_start_and_street_ends_behind_existing_waypoints)
+{
+    append_waypoint(doc->waypoints, 1, 2, "Home");
+    select(1, make_street(19, 1, 1, "Elm", {{10, 20}, {11, 21}, {12, 22}}));
+    select(1, make_street(19, 1, 2, "Oak", {{12, 22}, {13, 23}}));
+    select(4, make_street(19, 1, 3, "", {{13, 23}, {14, 24}}));
+    EXPECT_TRUE(doc->state_of(cmd_clear_waypoints).enabled);
+    ASSERT_TRUE(doc->handle_command(cmd_convert_selection));
+
+    struct expected {
+        int32_t lat, lon;
+        std::string comment;
+    };
+    const std::vector<expected> rows = {
+        {1, 2, "Home"}, {20, 10, "Elm"}, {22, 12, "Elm"}, {23, 13, "Oak"}, {24, 14, ""}};
+    ASSERT_EQ(doc->waypoints.count(), int(rows.size()));
+    int i = 0;
+    for (const waypoint& w : doc->waypoints) {
+        EXPECT_EQ(w.lat, rows[i].lat) << i;
+        EXPECT_EQ(w.lon, rows[i].lon) << i;
+        EXPECT_EQ(w.comment, rows[i].comment) << i;
+        ++i;
+    }
+    EXPECT_EQ(views.updates, 1);
+
+    for (int id : {cmd_clear_waypoints, cmd_view_waypoints, cmd_export_waypoints, cmd_route_from_waypoints})
+        EXPECT_TRUE(doc->state_of(id).enabled) << id;
+    ASSERT_TRUE(doc->handle_command(cmd_clear_waypoints));
+    EXPECT_TRUE(doc->waypoints.empty());
+    for (int id : {cmd_clear_waypoints, cmd_view_waypoints, cmd_export_waypoints, cmd_route_from_waypoints})
+        EXPECT_FALSE(doc->state_of(id).enabled) << id;
+}
+
 TEST_F(doc_selection, start_gps_opens_the_monitor_and_reports_a_failed_port)
 {
     doc->handle_command(cmd_start_gps);
