@@ -118,8 +118,9 @@ public:
     void scroll_south();
     void move_view(int32_t dx, int32_t dy);
     void zoom_out();
-    // The union of the state's counties. Without any county of that state the
-    // view stays as it is and the user is told; answers whether it moved.
+    // Shows the union of the state's counties (not clamped to the limits) and
+    // remembers the state in picked_state. Without any county of that state
+    // the view stays as it is and the user is told; answers whether it moved.
     bool show_state(int32_t state);
 
     // Selection.
@@ -135,11 +136,13 @@ public:
     void start_gps();
     void stop_gps();
 
-    // Runs a command of the document; false when the document has no handler
-    // for it (shift: the Shift key is held).
+    // Runs the commands whose work is the document's own (view, tool,
+    // selection, waypoint and GPS commands); false for any other id. The rest
+    // of the document's table (dialogs, file exchange, map preparation) is
+    // run by the shell on this document. shift: the Shift key is held.
     bool handle_command(int id, bool shift = false);
-    // The check mark and enabled state of a command; handled false when the
-    // document does not handle it.
+    // The check mark and enabled state of every command of the document's
+    // table; handled is false for ids outside it.
     command_state state_of(int id) const;
 
     quill_settings& settings() { return settings_; }

@@ -115,6 +115,7 @@ void doc_quilldesk::zoom_out()
 
 bool doc_quilldesk::show_state(int32_t state)
 {
+    picked_state = state;
     bool found = false;
     geo_box box;
     for (const county_index_entry& entry : counties) {
