@@ -124,17 +124,10 @@ public:
         set_tail_ = routes_.routes.last();
         if (target_node_ >= 0 && target_node_ < target_.node_count())
             target_position_ = target_.nodes[size_t(target_node_)];
-        // The crossing streets at each position, by layer and list order,
-        // with the index of their first node there.
-        for (int layer = first_layer; layer <= last_layer; ++layer) {
-            for (const tiger_street& s : candidates[size_t(layer - 1)]) {
-                for (size_t j = 0; j < s.nodes.size(); ++j) {
-                    std::vector<turn>& at = turns_[key_of(s.nodes[j])];
-                    if (at.empty() || at.back().street != &s)
-                        at.push_back({&s, int32_t(j), int32_t(layer - 1)});
-                }
-            }
-        }
+        for (int layer = first_layer; layer <= last_layer; ++layer)
+            for (const tiger_street& s : candidates[size_t(layer - 1)])
+                if (!s.nodes.empty())
+                    candidates_.push_back(candidate_of(s, int32_t(layer - 1)));
     }
 
     struct entry {
@@ -235,13 +228,43 @@ private:
         int32_t node;
         int32_t layer;
     };
+    struct candidate {
+        const tiger_street* street;
+        int32_t layer;
+        int32_t min_x, min_y, max_x, max_y;  // of its nodes, whatever its stored bounds say
+    };
+    static candidate candidate_of(const tiger_street& s, int32_t layer)
+    {
+        candidate k{&s, layer, s.nodes[0].x, s.nodes[0].y, s.nodes[0].x, s.nodes[0].y};
+        for (const geo_point& p : s.nodes) {
+            k.min_x = std::min(k.min_x, p.x);
+            k.max_x = std::max(k.max_x, p.x);
+            k.min_y = std::min(k.min_y, p.y);
+            k.max_y = std::max(k.max_y, p.y);
+        }
+        return k;
+    }
 
     static uint64_t key_of(const geo_point& p) { return (uint64_t(uint32_t(p.x)) << 32) | uint32_t(p.y); }
 
-    const std::vector<turn>* turns_at(const entry& c) const
+    // The candidates with a node at c's position, by layer and list order,
+    // with the index of their first node there. Worked out once per position
+    // the search visits; the box test skips most streets at once.
+    const std::vector<turn>* turns_at(const entry& c)
     {
-        auto it = turns_.find(key_of(c.street->nodes[size_t(c.node)]));
-        return it == turns_.end() ? nullptr : &it->second;
+        const geo_point p = c.street->nodes[size_t(c.node)];
+        auto [it, added] = turns_.try_emplace(key_of(p));
+        if (added) {
+            for (const candidate& k : candidates_) {
+                if (p.x < k.min_x || p.x > k.max_x || p.y < k.min_y || p.y > k.max_y)
+                    continue;
+                const tiger_street& s = *k.street;
+                const int j = c.street->node_index_in(c.node, s);
+                if (j >= 0)
+                    it->second.push_back({&s, int32_t(j), k.layer});
+            }
+        }
+        return &it->second;
     }
 
     // A route never turns onto its own street or re-enters one it has left.
@@ -314,6 +337,7 @@ private:
     bool cancelled_ = false;
     std::vector<entry> path_;
     std::unordered_map<int32_t, int> on_path_;  // tlid -> entries on the path
+    std::vector<candidate> candidates_;
     std::unordered_map<uint64_t, std::vector<turn>> turns_;
     std::unordered_map<const tiger_street*, std::shared_ptr<const tiger_street>> copies_;
     std::unordered_map<const tiger_street*, node_distance> nearest_;
