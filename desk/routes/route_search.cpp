@@ -8,6 +8,7 @@
 
 #include "common/geo_distance.h"
 #include "common/text_format.h"
+#include "desk/mapdata/county_index.h"
 #include "desk/mapdata/layer_reader.h"
 
 namespace quill {
@@ -56,19 +57,6 @@ int32_t clamp_to_int32(int64_t v)
     return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-// A local match of counties against a box, in index order.
-void matching_counties(const county_list& index, const geo_box& box, county_list& out)
-{
-    county_index_entry* tail = out.last();
-    for (const county_index_entry& entry : index) {
-        if (!boxes_overlap(box, entry.min_x, entry.min_y, entry.max_x, entry.max_y))
-            continue;
-        auto copy = std::make_unique<county_index_entry>();
-        copy->copy_from(entry);
-        tail = out.insert_after(std::move(copy), tail);
-    }
-}
-
 }  // namespace
 
 geo_box leg_box(const geo_point& leg_start, const geo_point& leg_end)
@@ -95,8 +83,7 @@ void gather_candidates(const street_layers& layers, const candidate_files& files
     if (!files.county_index)
         return;
     county_list counties;
-    matching_counties(*files.county_index, box, counties);
-    if (counties.empty())
+    if (match_counties(*files.county_index, box, counties) == 0)
         return;
     for (int layer = first_layer; layer <= last_layer; ++layer) {
         street_list read;
