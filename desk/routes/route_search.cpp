@@ -341,24 +341,27 @@ route_search_result find_routes(route_set& routes, const tiger_street& start_str
         routes.candidates[size_t(k)] = &candidates[size_t(k)];
     std::unique_ptr<progress_sink> progress = ui.open_progress(true);
     long steps = 0;
+    std::unique_ptr<route_search> search;
     try {
-        route_search search(routes, end_street, end_node, candidates, progress.get());
-        if (start_node >= 0 && start_node < start_street.node_count() && search.target_valid()) {
+        search = std::make_unique<route_search>(routes, end_street, end_node, candidates, progress.get());
+        if (start_node >= 0 && start_node < start_street.node_count() && search->target_valid()) {
             const route_search::entry start{&start_street, int32_t(start_node), int32_t(start_layer)};
             if (likely) {
-                if (search.likely(start))
-                    search.add_to_set(search.take_found());
+                if (search->likely(start))
+                    search->add_to_set(search->take_found());
             } else {
-                if (std::unique_ptr<route> forward = search.exhaustive(start, +1))
-                    search.add_to_set(std::move(forward));
-                if (std::unique_ptr<route> backward = search.exhaustive(start, -1))
-                    search.add_to_set(std::move(backward));
+                if (std::unique_ptr<route> forward = search->exhaustive(start, +1))
+                    search->add_to_set(std::move(forward));
+                if (std::unique_ptr<route> backward = search->exhaustive(start, -1))
+                    search->add_to_set(std::move(backward));
             }
         }
-        steps = search.steps();
     } catch (const std::bad_alloc&) {
         // Out of memory ends the search; the routes completed so far stay.
     }
+    if (search)
+        steps = search->steps();
+    search.reset();
     routes.candidates = {};
 
     route_search_result result;

@@ -273,6 +273,21 @@ TEST(route_search, nearest_nodes)
     EXPECT_EQ(hit.layer, 1);
 }
 
+TEST(route_search, endpoints_ascend_by_distance_later_first_among_equals)
+{
+    typed_list<route_endpoint> endpoints;
+    for (int entry = 0; entry < 5; ++entry) {
+        auto e = std::make_unique<route_endpoint>();
+        e->entry = entry;
+        e->distance = std::vector<uint64_t>{5, 3, 5, 1, 3}[size_t(entry)];
+        endpoints.insert(std::move(e));
+    }
+    std::vector<int> order;
+    for (const route_endpoint& e : endpoints)
+        order.push_back(e.entry);
+    EXPECT_EQ(order, (std::vector<int>{3, 4, 1, 2, 0}));
+}
+
 TEST(route_search, route_length_and_text_of_short_paths)
 {
     const tiger_street s = make_street(11, 1, 1, "", {{0, 0}, {0, 1000000}, {0, 1000000}});
