@@ -1,8 +1,19 @@
 #include "desk/exchange/exchange_text.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 
 namespace quill {
+
+text_file open_for_reading(const std::string& path)
+{
+    text_file file(std::fopen(path.c_str(), "rb"));
+    struct stat info;
+    if (file && (::fstat(::fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode)))
+        file.reset();
+    return file;
+}
 
 bool read_text_line(std::FILE* file, size_t max_chars, std::string& line)
 {

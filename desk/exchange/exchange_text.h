@@ -3,10 +3,20 @@
 // fields.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace quill {
+
+struct file_closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using text_file = std::unique_ptr<std::FILE, file_closer>;
+
+// Opens an existing file for reading; null when it cannot be opened or is a
+// folder (which stdio would open and then read as empty).
+text_file open_for_reading(const std::string& path);
 
 // Reads one line (up to "\n", a "\r" before it dropped) and keeps at most
 // max_chars characters of it; the rest of a longer line is skipped. False at

@@ -1,5 +1,6 @@
 #include "desk/exchange/subset_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -38,10 +39,6 @@ void grow_box(tiger_street& s, const geo_point& p)
     s.min_y = std::min(s.min_y, p.y);
     s.max_y = std::max(s.max_y, p.y);
 }
-
-struct file_closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 }  // namespace
 
 bool export_subset(const std::string& path, const street_layers& selection, user_interaction& ui)
@@ -68,7 +65,7 @@ bool export_subset(const std::string& path, const street_layers& selection, user
 
 bool import_subset(const std::string& path, street_layers& selection, user_interaction& ui)
 {
-    std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
+    text_file file = open_for_reading(path);
     if (!file) {
         ui.show_message(unable_to_open);
         return false;

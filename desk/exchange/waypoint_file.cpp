@@ -14,10 +14,6 @@ namespace quill {
 namespace {
 const char unable_to_open[] = "Unable to open file";
 
-struct file_closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // The text of field index (0-based) of a comma-separated line; false when
 // the line has fewer fields.
 bool field_of(std::string_view line, int index, std::string_view& field)
@@ -55,7 +51,7 @@ bool export_waypoints(const std::string& path, const waypoint_list& waypoints, u
 
 bool import_waypoints(const std::string& path, waypoint_list& waypoints, user_interaction& ui)
 {
-    std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
+    text_file file = open_for_reading(path);
     if (!file) {
         ui.show_message(unable_to_open);
         return false;

@@ -116,8 +116,9 @@ TEST(subset_file, files_that_cannot_be_opened)
     append_copy(selection[0], make_street(1, 1, 1, "A", {{1, 1}}));
     test::scripted_interaction ui;
     EXPECT_FALSE(import_subset(dir.file("missing.dat"), selection, ui));
+    EXPECT_FALSE(import_subset(dir.dir(), selection, ui));
     EXPECT_FALSE(export_subset(dir.file("gone/Place.dat"), selection, ui));
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Unable to open file", "Unable to open file"}));
+    EXPECT_EQ(ui.messages, std::vector<std::string>(3, "Unable to open file"));
     EXPECT_EQ(selection[0].count(), 1);
 }
 

@@ -86,8 +86,9 @@ TEST(waypoint_file, files_that_cannot_be_opened)
     append_waypoint(list, 1, 2);
     test::scripted_interaction ui;
     EXPECT_FALSE(import_waypoints(dir.file("missing.dat"), list, ui));
+    EXPECT_FALSE(import_waypoints(dir.dir(), list, ui));
     EXPECT_FALSE(export_waypoints(dir.file("gone/waypoint.dat"), list, ui));
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Unable to open file", "Unable to open file"}));
+    EXPECT_EQ(ui.messages, std::vector<std::string>(3, "Unable to open file"));
     EXPECT_EQ(list.count(), 1);
 }
 
