@@ -123,85 +123,86 @@ public:
         int32_t layer;
     };
 
-    std::unique_ptr<route> exhaustive(const entry& c, int direction)
+    // Every route from start, forward or backward (direction +1 or -1) along
+    // its street first. A step's first complete route is carried up; the
+    // others go into the set when the step ends. The steps are kept on a
+    // heap stack, so a long path never exhausts the thread's stack.
+    std::unique_ptr<route> exhaustive(const entry& start, int direction)
     {
-        if (!begin_step(c))
-            return nullptr;
-        push(c);
-        if (reached(c)) {
-            std::unique_ptr<route> done = copy_path();
-            pop();
-            return done;
-        }
-        std::unique_ptr<route> first;
-        std::vector<std::unique_ptr<route>> others;
-        auto keep = [&](std::unique_ptr<route> found) {
-            if (!found)
-                return;
-            if (!first)
-                first = std::move(found);
-            else
-                others.push_back(std::move(found));
-        };
-        const int32_t along = c.node + direction;
-        if (along >= 0 && along < c.street->node_count())
-            keep(exhaustive({c.street, along, c.layer}, direction));
-        if (const std::vector<turn>* at = turns_at(c)) {
-            for (const turn& t : *at) {
-                if (!may_turn(c, t))
-                    continue;
-                keep(exhaustive({t.street, t.node, t.layer}, +1));
-                keep(exhaustive({t.street, t.node, t.layer}, -1));
+        std::vector<exhaustive_step> stack;
+        std::unique_ptr<route> result;  // of the step that ended last
+        // Starts a step; false when it ended at once (cancelled or arrived).
+        auto enter = [&](const entry& c, int dir) {
+            if (!begin_step(c))
+                return false;
+            push(c);
+            if (reached(c)) {
+                result = copy_path();
+                pop();
+                return false;
             }
+            stack.emplace_back(c, dir);
+            return true;
+        };
+        auto hand_up = [&] {
+            if (!stack.empty() && result)
+                stack.back().keep(std::move(result));
+        };
+        if (!enter(start, direction))
+            return result;
+        while (!stack.empty()) {
+            entry child;
+            int child_direction = 0;
+            if (next_branch(stack.back(), child, child_direction)) {
+                if (!enter(child, child_direction))
+                    hand_up();
+                continue;
+            }
+            exhaustive_step& done = stack.back();
+            pop();
+            // This step's further results are complete alternatives.
+            for (std::unique_ptr<route>& r : done.others)
+                add_to_set(std::move(r));
+            result = std::move(done.first);
+            stack.pop_back();
+            hand_up();
         }
-        pop();
-        // This step's further results are complete alternatives.
-        for (std::unique_ptr<route>& r : others)
-            add_to_set(std::move(r));
-        return first;
+        return result;
     }
 
-    bool likely(const entry& c)
+    // The first route that the greedy search reaches, trying at each step
+    // the continuations nearest to the target first.
+    bool likely(const entry& start)
     {
-        if (!begin_step(c))
-            return false;
-        push(c);
-        if (reached(c)) {
-            found_ = copy_path();
-            pop();
-            return true;
-        }
-        struct endpoint {
-            entry at;
-            int32_t nearest;
-            uint64_t distance;
-            size_t order;
-        };
-        std::vector<endpoint> endpoints;
-        auto consider = [&](const entry& e) {
-            const node_distance& n = nearest_of(*e.street);
-            if (n.index != e.node)
-                endpoints.push_back({e, n.index, n.distance, endpoints.size()});
-        };
-        consider(c);
-        if (const std::vector<turn>* at = turns_at(c)) {
-            for (const turn& t : *at)
-                if (may_turn(c, t))
-                    consider({t.street, t.node, t.layer});
-        }
-        // Ascending distance; of equal ones the later considered first.
-        std::sort(endpoints.begin(), endpoints.end(), [](const endpoint& a, const endpoint& b) {
-            return a.distance != b.distance ? a.distance < b.distance : a.order > b.order;
-        });
-        for (const endpoint& e : endpoints) {
-            const int32_t next = e.nearest > e.at.node ? e.at.node + 1 : e.at.node - 1;
-            if (likely({e.at.street, next, e.at.layer})) {
+        std::vector<likely_step> stack;
+        bool arrived = false;
+        auto enter = [&](const entry& c) {
+            if (!begin_step(c))
+                return;
+            push(c);
+            if (reached(c)) {
+                found_ = copy_path();
                 pop();
-                return true;
+                arrived = true;
+                return;
             }
+            stack.push_back({c, endpoints_of(c), 0});
+        };
+        enter(start);
+        while (!stack.empty() && !arrived) {
+            likely_step& step = stack.back();
+            if (step.tried < step.endpoints.size()) {
+                const endpoint& e = step.endpoints[step.tried++];
+                const int32_t next = e.nearest > e.at.node ? e.at.node + 1 : e.at.node - 1;
+                enter({e.at.street, next, e.at.layer});
+                continue;
+            }
+            pop();
+            stack.pop_back();
         }
-        pop();
-        return false;
+        for (size_t i = 0; i < stack.size(); ++i)
+            pop();
+        return arrived;
     }
 
     void add_to_set(std::unique_ptr<route> r) { set_tail_ = routes_.routes.insert_after(std::move(r), set_tail_); }
@@ -215,6 +216,94 @@ private:
         int32_t node;
         int32_t layer;
     };
+
+    struct exhaustive_step {
+        exhaustive_step(const entry& c, int direction) : c(c), direction(direction) {}
+        entry c;
+        int direction;
+        int stage = 0;  // 0: along the street next, 1: turns next
+        const std::vector<turn>* turns = nullptr;
+        size_t next_turn = 0;
+        bool backward_next = false;
+        std::unique_ptr<route> first;
+        std::vector<std::unique_ptr<route>> others;
+
+        void keep(std::unique_ptr<route> r)
+        {
+            if (!first)
+                first = std::move(r);
+            else
+                others.push_back(std::move(r));
+        }
+    };
+
+    // The next branch of a step: along its street, then for every crossing
+    // street by layer and list order forward and then backward.
+    bool next_branch(exhaustive_step& step, entry& child, int& direction)
+    {
+        const entry& c = step.c;
+        if (step.stage == 0) {
+            step.stage = 1;
+            step.turns = turns_at(c);
+            const int32_t along = c.node + step.direction;
+            if (along >= 0 && along < c.street->node_count()) {
+                child = {c.street, along, c.layer};
+                direction = step.direction;
+                return true;
+            }
+        }
+        while (step.next_turn < step.turns->size()) {
+            const turn& t = (*step.turns)[step.next_turn];
+            if (step.backward_next) {
+                step.backward_next = false;
+                ++step.next_turn;
+                child = {t.street, t.node, t.layer};
+                direction = -1;
+                return true;
+            }
+            if (!may_turn(c, t)) {
+                ++step.next_turn;
+                continue;
+            }
+            step.backward_next = true;
+            child = {t.street, t.node, t.layer};
+            direction = +1;
+            return true;
+        }
+        return false;
+    }
+
+    struct endpoint {
+        entry at;
+        int32_t nearest;
+        uint64_t distance;
+        size_t order;
+    };
+    struct likely_step {
+        entry c;
+        std::vector<endpoint> endpoints;
+        size_t tried;
+    };
+
+    // The continuations from c that move toward a nearer node of their
+    // street: ascending distance, of equal ones the later considered first.
+    std::vector<endpoint> endpoints_of(const entry& c)
+    {
+        std::vector<endpoint> endpoints;
+        auto consider = [&](const entry& e) {
+            const node_distance& n = nearest_of(*e.street);
+            if (n.index != e.node)
+                endpoints.push_back({e, n.index, n.distance, endpoints.size()});
+        };
+        consider(c);
+        for (const turn& t : *turns_at(c))
+            if (may_turn(c, t))
+                consider({t.street, t.node, t.layer});
+        std::sort(endpoints.begin(), endpoints.end(), [](const endpoint& a, const endpoint& b) {
+            return a.distance != b.distance ? a.distance < b.distance : a.order > b.order;
+        });
+        return endpoints;
+    }
     struct candidate {
         const tiger_street* street;
         int32_t layer;

@@ -187,6 +187,21 @@ TEST(route_search, progress_every_hundred_steps)
     EXPECT_EQ(routes.routes.first()->step_count, 251);
 }
 
+TEST(route_search, long_paths_do_not_exhaust_the_stack)
+{
+    std::vector<geo_point> nodes;
+    for (int i = 0; i < 60000; ++i)
+        nodes.push_back({i, 0});
+    const tiger_street road = make_street(11, 1, 7, "Long Rd", nodes);
+    street_layers none;
+    test::scripted_interaction ui;
+    for (bool likely : {false, true}) {
+        route_set routes;
+        ASSERT_TRUE(find_routes(routes, road, 0, 0, road, 59999, none, likely, ui).found);
+        EXPECT_EQ(routes.routes.first()->path.count(), 60000);
+    }
+}
+
 TEST(route_search, cancel_unwinds_and_keeps_completed_routes)
 {
     street_layers candidates;
