@@ -107,6 +107,12 @@ bool parse_palm_database(const uint8_t* bytes, size_t size, palm_database& db, s
             return fail(error_text, format_text("Record %zu overlaps record %zu.", i - 1, i));
     }
     const size_t data_start = count ? offsets[0] : size;
+    size_t first_block = data_start;
+    for (uint32_t offset : {app_info_offset, sort_info_offset})
+        if (offset != 0 && offset < first_block)
+            first_block = offset;
+    if (first_block >= list_end + 2)
+        std::memcpy(db.list_gap.data(), bytes + list_end, 2);
 
     // A block ends where the next block (or the first record) begins.
     auto block = [&](uint32_t offset, const char* what, std::vector<uint8_t>& out) {
@@ -193,6 +199,7 @@ std::vector<uint8_t> build_palm_database(const palm_database& db)
     put_be32(h + 36, db.unique_id_seed);
     put_be32(h + 40, 0);
     put_be16(h + 44, uint16_t(count));
+    std::copy(db.list_gap.begin(), db.list_gap.end(), out.begin() + list_end);
     if (db.has_app_info)
         std::copy(db.app_info.begin(), db.app_info.end(), out.begin() + app_info_offset);
     if (db.has_sort_info)

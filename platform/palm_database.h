@@ -43,6 +43,8 @@ struct palm_database {
     std::array<char, 4> type{};
     std::array<char, 4> creator{};
     uint32_t unique_id_seed = 0;
+    // The two bytes after the record list (zero in files we make).
+    std::array<uint8_t, 2> list_gap{};
     bool has_app_info = false;
     std::vector<uint8_t> app_info;
     bool has_sort_info = false;
