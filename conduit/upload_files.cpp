@@ -17,7 +17,7 @@ std::string exchange_file_name(const std::string& directory, const std::string& 
     return found.empty() ? file_name : found;
 }
 
-bool read_text_line(std::FILE* file, size_t max_chars, std::string& line)
+bool read_text_line(std::FILE* file, size_t max_chars, std::string& line, bool drop_rest)
 {
     line.clear();
     int c = 0;
@@ -34,7 +34,10 @@ bool read_text_line(std::FILE* file, size_t max_chars, std::string& line)
         }
         line.push_back(char(c));
     }
-    if (line.size() == max_chars) {
+    if (line.size() == max_chars && drop_rest) {
+        while ((c = std::fgetc(file)) != EOF && c != '\n') {
+        }
+    } else if (line.size() == max_chars) {
         // The line end right after a full-length line belongs to it.
         c = std::fgetc(file);
         if (c == '\r') {
@@ -144,7 +147,9 @@ bool read_upload_waypoints(const std::string& directory, const std::string& file
     std::string line;
     upload_waypoint* last = nullptr;
     int read = 0;
-    while (read_text_line(file.get(), 277, line)) {
+    // A longer line keeps its first 277 characters: its rest would not parse
+    // as a waypoint and would cost the whole set.
+    while (read_text_line(file.get(), 277, line, true)) {
         auto waypoint = std::make_unique<upload_waypoint>();
         const size_t first_comma = line.find(',');
         const char* end = nullptr;

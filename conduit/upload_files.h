@@ -18,8 +18,9 @@ std::string exchange_file_name(const std::string& directory, const std::string& 
 
 // Reads one line of at most max_chars characters; the line end ("\r\n" or
 // "\n") after it is consumed. A longer line is cut and its rest is the next
-// line. False at the end of the file with nothing read.
-bool read_text_line(std::FILE* file, size_t max_chars, std::string& line);
+// line, unless drop_rest is set: then the rest up to the line end is
+// skipped. False at the end of the file with nothing read.
+bool read_text_line(std::FILE* file, size_t max_chars, std::string& line, bool drop_rest = false);
 
 bool read_upload_map(const std::string& directory, const std::string& file_name,
                      typed_list<upload_street>& streets, std::string& error_text);

@@ -285,6 +285,8 @@ void sync_host_reset(void)
     s.register_result = 0;
 }
 
+void sync_host_clear_log(void) { state().log.clear(); }
+
 size_t sync_host_open_count(void) { return state().open.size(); }
 size_t sync_host_log_count(void) { return state().log.size(); }
 

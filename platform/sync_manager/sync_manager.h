@@ -88,6 +88,7 @@ SYNC_MANAGER_API void sync_host_set_register_result(long code);
 SYNC_MANAGER_API void sync_host_inject_fault(const char* call, long code, unsigned after);
 /* Closes (and saves) every database still open, clears faults and the log. */
 SYNC_MANAGER_API void sync_host_reset(void);
+SYNC_MANAGER_API void sync_host_clear_log(void);
 SYNC_MANAGER_API size_t sync_host_open_count(void);
 SYNC_MANAGER_API size_t sync_host_log_count(void);
 SYNC_MANAGER_API const char* sync_host_log_entry(size_t index);
