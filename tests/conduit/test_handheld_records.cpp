@@ -44,6 +44,8 @@ struct place_case {
     const char* expected;  // hex
 };
 
+void PrintTo(const place_case& c, std::ostream* out) { *out << c.what; }
+
 class PlaceRecord : public testing::TestWithParam<place_case> {};
 
 TEST_P(PlaceRecord, EncodesTheHandComputedBytes)

@@ -47,6 +47,8 @@ const real_file real_files[] = {
     {"txt2pdbdoc-sample.pdb", "Sample Doc", "TEXt", "REAd", 2, 0, 16, 40, false},
 };
 
+void PrintTo(const real_file& f, std::ostream* out) { *out << f.file; }
+
 class RealPalmFile : public testing::TestWithParam<real_file> {
 protected:
     void SetUp() override
