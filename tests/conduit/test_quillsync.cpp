@@ -102,6 +102,23 @@ TEST_F(QuillSync, SetsUpAUserAndRunsASync)
     EXPECT_NE(output.find("\n    No upload map found.\n"), std::string::npos) << output;
 }
 
+TEST_F(QuillSync, InstallsWhatTheInstallerLeftWhenTheFlagIsSet)
+{
+    const std::string pilot = dir.file("pilot");
+    ASSERT_EQ(quillsync("init --pilot-dir '" + pilot + "' --user Ann --user-number 4"), 0) << output;
+    write_file_bytes(pilot + "/Ann/Install/Quillmap.prc", "program");
+    ASSERT_EQ(quillsync("sync"), 0) << output;
+    EXPECT_FALSE(fs::exists(pilot + "/Ann/handheld/Quillmap.prc")) << "no install flag, nothing installed";
+
+    const std::string conf = dir.file("config") + "/U.S. Robotics/Pilot Desktop.conf";
+    write_file_bytes(conf, read_file_bytes(conf) + "\n[Hotsync%20Manager]\nInstall4=1\n");
+    ASSERT_EQ(quillsync("sync"), 0) << output;
+    EXPECT_EQ(output.rfind("Install: installed Quillmap.prc\n", 0), 0u) << output;
+    EXPECT_EQ(read_file_bytes(pilot + "/Ann/handheld/Quillmap.prc"), "program");
+    EXPECT_FALSE(fs::exists(pilot + "/Ann/Install/Quillmap.prc"));
+    EXPECT_NE(read_file_bytes(conf).find("Install4=0"), std::string::npos) << "the flag is cleared";
+}
+
 TEST_F(QuillSync, RefusesUnsafeUserNamesAndMissingSetUp)
 {
     EXPECT_EQ(quillsync("init --pilot-dir '" + dir.file("p") + "' --user ../x"), 1);
