@@ -39,20 +39,19 @@ void palm_database::set_creator(const std::string& four) { set_four(creator, fou
 
 uint32_t palm_database::fresh_unique_id()
 {
-    std::set<uint32_t> taken;
     uint32_t highest = 0;
-    for (const palm_record& r : records) {
-        taken.insert(r.unique_id);
+    for (const palm_record& r : records)
         highest = std::max(highest, r.unique_id);
-    }
-    // Ids are 24 bits; after a wrap, the first free one is taken (a database
-    // holds at most 65535 records, so one is always free).
     uint32_t id = std::max(unique_id_seed, highest + 1);
-    for (;;) {
-        id &= 0xFFFFFFu;
-        if (id != 0 && !taken.count(id))
-            break;
-        ++id;
+    if (id == 0 || id > 0xFFFFFFu) {
+        // Ids are 24 bits; after a wrap the first free one is taken (a
+        // database holds at most 65535 records, so one is always free).
+        std::set<uint32_t> taken;
+        for (const palm_record& r : records)
+            taken.insert(r.unique_id);
+        id = 1;
+        while (taken.count(id))
+            ++id;
     }
     unique_id_seed = id + 1;
     return id;

@@ -8,8 +8,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#if defined(_WIN32)
+#if defined(_WIN32) && defined(QUILL_SYNC_MANAGER_BUILD)
 #define SYNC_MANAGER_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define SYNC_MANAGER_API __declspec(dllimport)
 #else
 #define SYNC_MANAGER_API __attribute__((visibility("default")))
 #endif

@@ -19,7 +19,7 @@ protected:
 
 TEST_F(UploadFiles, ReadsTheSubsetByColumns)
 {
-    const std::string long_name(40, 'N');
+    const std::string long_name(63, 'N');  // a header of the full 79 characters
     write_file_bytes(dir.file("Place.dat"),
                      "040002 103364140Main St\r\n-93600000,42000000\r\n  -1, 2\r\n"  // spaces before numbers
                      "070001         7\n5,6\n"                                         // empty name, bare line feeds

@@ -208,3 +208,22 @@ TEST(PalmDatabase, WritesThroughATemporaryFile)
 
 }  // namespace
 }  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST(PalmDatabase, FreshIdsStayWithin24BitsAndFree)
+{
+    palm_database db;
+    db.records.push_back({0, 0xFFFFFF, {}});
+    db.records.push_back({0, 1, {}});
+    db.records.push_back({0, 2, {}});
+    EXPECT_EQ(db.fresh_unique_id(), 3u) << "past the top the first free id is taken";
+    db.records = {{0, 7, {}}};
+    db.unique_id_seed = 3;
+    EXPECT_EQ(db.fresh_unique_id(), 8u) << "never below an id in use";
+    EXPECT_EQ(db.fresh_unique_id(), 9u);
+}
+
+}  // namespace
+}  // namespace quill
