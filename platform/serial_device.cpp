@@ -8,7 +8,6 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #if defined(__linux__)
@@ -118,13 +117,9 @@ bool serial_device::purge(int& error)
     return true;
 }
 
-bool serial_device::apply(const line_settings& settings, int& error)
+bool set_line_settings(termios& line, const line_settings& settings, int& error)
 {
-    termios t{};
-    if (::tcgetattr(fd_, &t) != 0) {
-        error = errno;
-        return false;
-    }
+    termios t = line;
     speed_t speed{};
     if (!speed_for(settings.baud, speed)) {
         error = EINVAL;
@@ -186,7 +181,24 @@ bool serial_device::apply(const line_settings& settings, int& error)
     default: error = EINVAL; return false;
     }
 
-    if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0 || ::tcsetattr(fd_, TCSANOW, &t) != 0) {
+    if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0) {
+        error = errno;
+        return false;
+    }
+    line = t;
+    return true;
+}
+
+bool serial_device::apply(const line_settings& settings, int& error)
+{
+    termios t{};
+    if (::tcgetattr(fd_, &t) != 0) {
+        error = errno;
+        return false;
+    }
+    if (!set_line_settings(t, settings, error))
+        return false;
+    if (::tcsetattr(fd_, TCSANOW, &t) != 0) {
         error = errno;
         return false;
     }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include <termios.h>
+
 namespace quill {
 
 // Line settings in the codes the "Comm" settings use.
@@ -52,6 +54,12 @@ constexpr uint32_t line_error_not_selected = 0x800;
 constexpr uint32_t line_error_out_of_paper = 0x1000;
 constexpr uint32_t line_error_mode = 0x8000;
 
+// Changes t to the settings: baud, data bits, parity and stop bits over what
+// t holds, keeping its flow control and special characters. The line is made
+// raw (no echo, no line editing, no newline translation), as a serial link to
+// a receiver needs. EINVAL (and t unchanged) for a value the system cannot set.
+bool set_line_settings(termios& t, const line_settings& settings, int& error);
+
 class serial_device {
 public:
     enum class read_result {
@@ -75,10 +83,7 @@ public:
 
     // Drops whatever is queued in both directions.
     bool purge(int& error);
-    // Applies baud, data bits, parity and stop bits over the settings the
-    // device has, keeping its flow control and special characters. The line
-    // is made raw (no echo, no line editing, no newline translation), as a
-    // serial link to a receiver needs.
+    // set_line_settings over the settings the device has.
     bool apply(const line_settings& settings, int& error);
 
     // Line errors since the last call (bits above) and the current status.
