@@ -185,6 +185,12 @@ bool serial_port::take_line(std::string& line)
     return !line.empty();
 }
 
+std::string serial_port::pending_text()
+{
+    std::lock_guard<std::mutex> hold(texts_.mutex);
+    return texts_.text.substr(texts_.taken);
+}
+
 bool serial_port::check_status(comm_status& status, std::string& error_text)
 {
     error_text.clear();

@@ -59,6 +59,8 @@ public:
     // Takes the first complete line (without its "\r\n") of the received
     // text; answers whether that line is not empty.
     bool take_line(std::string& line);
+    // The received text not yet taken.
+    std::string pending_text();
 
     // Empties error_text, then fills status and error_text. Answers true
     // when the status is not usable: the device did not answer and no
