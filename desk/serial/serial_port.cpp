@@ -1,6 +1,5 @@
 #include "desk/serial/serial_port.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -162,33 +161,13 @@ void serial_port::send(const char* bytes, size_t length)
 bool serial_port::take_line(std::string& line)
 {
     std::lock_guard<std::mutex> hold(texts_.mutex);
-    if (texts_.receive_empty())
-        return false;
-    std::string& text = texts_.text;
-    const size_t from = std::max(texts_.taken, texts_.scanned);
-    const size_t end = text.find("\r\n", from);
-    if (end == std::string::npos) {
-        // A "\r" at the very end may still be followed by its "\n".
-        texts_.scanned = text.size() - 1;
-        return false;
-    }
-    line.assign(text, texts_.taken, end - texts_.taken);
-    texts_.taken = end + 2;
-    texts_.scanned = texts_.taken;
-    if (texts_.taken == text.size()) {
-        text.clear();
-        texts_.taken = texts_.scanned = 0;
-    } else if (texts_.taken > 65536 && texts_.taken * 2 > text.size()) {
-        text.erase(0, texts_.taken);
-        texts_.taken = texts_.scanned = 0;
-    }
-    return !line.empty();
+    return texts_.receive_text.take_line(line);
 }
 
 std::string serial_port::pending_text()
 {
     std::lock_guard<std::mutex> hold(texts_.mutex);
-    return texts_.text.substr(texts_.taken);
+    return texts_.receive_text.waiting();
 }
 
 bool serial_port::check_status(comm_status& status, std::string& error_text)
@@ -206,7 +185,7 @@ bool serial_port::check_status(comm_status& status, std::string& error_text)
     {
         std::lock_guard<std::mutex> hold(texts_.mutex);
         // The reader's messages wait until some received text waits too.
-        if (!texts_.receive_empty() && !texts_.reader_error_text.empty()) {
+        if (!texts_.receive_text.empty() && !texts_.reader_error_text.empty()) {
             error_text += texts_.reader_error_text;
             texts_.reader_error_text.clear();
             usable = true;

@@ -33,7 +33,7 @@ void serial_thread_read::run()
             char* end = std::remove(buffer, buffer + got, '\0');
             if (end != buffer) {
                 std::lock_guard<std::mutex> hold(texts_.mutex);
-                texts_.text.append(buffer, size_t(end - buffer));
+                texts_.receive_text.append(std::string_view(buffer, size_t(end - buffer)));
             }
             break;
         }

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "desk/serial/received_text.h"
 #include "platform/serial_device.h"
 
 namespace quill {
@@ -14,16 +15,8 @@ namespace quill {
 // is held only for one append or one take.
 struct serial_shared_texts {
     std::mutex mutex;
-    // Received and not yet taken: the bytes of text from taken onwards.
-    // Taking a line advances taken; the front is dropped now and then, so a
-    // take costs the length of the line, not of everything still waiting.
-    std::string text;
-    size_t taken = 0;
-    // Where the search for the next line end resumes.
-    size_t scanned = 0;
+    received_text receive_text;
     std::string reader_error_text;
-
-    bool receive_empty() const { return taken == text.size(); }
 };
 
 class serial_thread_read {
