@@ -190,9 +190,10 @@ TEST(serial_device, blocked_read_ends_on_wake_and_on_hang_up)
             device.wake();
         reader.join();
         EXPECT_EQ(result, hang_up ? serial_device::read_result::closed : serial_device::read_result::woken);
-        if (!hang_up)
+        if (!hang_up) {
             EXPECT_EQ(device.read_some(buffer, sizeof buffer, got, error), serial_device::read_result::woken)
                 << "stays woken until closed";
+        }
     }
 }
 

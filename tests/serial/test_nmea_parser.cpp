@@ -75,8 +75,9 @@ TEST(nmea_parser, checksum_reads_the_last_star)
     for (const auto& c : cases) {
         const nmea_checksum sum = check_nmea_checksum(c.line);
         EXPECT_EQ(sum.received, c.received) << c.line;
-        if (c.computed >= 0)
+        if (c.computed >= 0) {
             EXPECT_EQ(sum.computed, c.computed) << c.line;
+        }
     }
 }
 
