@@ -259,7 +259,9 @@ TEST(serial_port, close_stops_a_blocked_reader_and_leaves_nothing_behind)
         // The reader is now blocked waiting for more; close must end it.
         port.close_port();
         EXPECT_FALSE(port.is_open());
-        EXPECT_EQ(count_entries("/proc/self/task"), threads);
+        // The reader has been joined; the kernel drops its entry a moment
+        // after the thread ends.
+        EXPECT_TRUE(wait_until([&] { return count_entries("/proc/self/task") == threads; }));
         EXPECT_EQ(count_entries("/proc/self/fd"), descriptors);
     }
 }
