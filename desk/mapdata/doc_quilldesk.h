@@ -1,9 +1,8 @@
 #pragma once
 // The map document: owns everything a map window shows (county index, the
 // streets and places in view, state outlines, the selection, trail, waypoints)
-// and the view box, and handles the map commands. Free of Qt: its windows,
-// the user and the serial link are reached through small interfaces.
-#include <array>
+// and the view box, and handles the map commands. Free of Qt: its windows
+// and the user are reached through small interfaces.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -152,12 +151,14 @@ public:
     // table; handled is false for ids outside it.
     command_state state_of(int id) const;
 
+    // Tells every window of the document to redraw.
+    void update_all_views();
+
     quill_settings& settings() { return settings_; }
     const quill_settings& settings() const { return settings_; }
 
 private:
     void reload_and_update();
-    void update_all_views();
     int map_mode() const { return views ? views->map_view_mode() : no_map_view; }
     void set_map_mode(int mode);
 
