@@ -233,13 +233,34 @@ TEST_F(ConduitSync, ReportsCodesByName)
 {
     sync_host_inject_fault("delete_all", 0x4008, 0);
     write_file_bytes(qm + "Place.dat", place_dat({{1, 1, "A", {{1, 1}}}}));
+    write_file_bytes(qm + "waypoint.dat", "1,2,a\r\n");
     put_database("PlaceDB", {{7}});
+    put_database("WaypointDB", {{8}});
     ASSERT_EQ(run(), 0);
-    EXPECT_EQ(std::vector<std::string>(log.begin() + 4, log.begin() + 7),
-              (std::vector<std::string>{"***Sync action fails SYNCERR_ROM_BASED", "***clear_remote_database",
-                                        "***PlaceDB"}));
+    // After a failed clear the (empty) error text of the read is still its own entry.
+    const std::string where = "Path=" + qm + " localname=trail.csv";
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Quillmap Conduit Open & Registered",
+                       "QuillTraceDB, records:0, size:20",
+                       "***sync_place_database m_RemoteName=PlaceDB " + where,
+                       "Reading upload map",
+                       "***Sync action fails SYNCERR_ROM_BASED",
+                       "***clear_remote_database",
+                       "***PlaceDB",
+                       "",
+                       "***sync_waypoints m_RemoteName=WaypointDB " + where,
+                       "Reading upload waypoints",
+                       "    Read 1 waypoints",
+                       "***Sync action fails SYNCERR_ROM_BASED",
+                       "***clear_remote_database",
+                       "***WaypointDB",
+                       "",
+                       "Quillmap Conduit closing.",
+                   }));
     EXPECT_EQ(records_of("PlaceDB"), (std::vector<std::vector<uint8_t>>{{7}}));
+    EXPECT_EQ(records_of("WaypointDB"), (std::vector<std::vector<uint8_t>>{{8}}));
     EXPECT_TRUE(exists("Place.dat")) << "an abandoned download keeps its file";
+    EXPECT_TRUE(exists("waypoint.dat"));
 
     sync_host_inject_fault("open", 0x1234, 0);
     ASSERT_EQ(run(), 0);
