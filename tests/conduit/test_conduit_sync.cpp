@@ -169,6 +169,24 @@ TEST_F(ConduitSync, SkipsTraceRecordsThatAreNotTwentyBytes)
     EXPECT_EQ(read_file_bytes(qm + "trail.csv"), "01/02/2003,04:05:06,         5,         6,     0\r\n");
 }
 
+TEST_F(ConduitSync, ATrailFileThatCannotBeCreatedStillMarksTheTraceRead)
+{
+    put_database("QuillTraceDB", {encode_trace_record(crumb(1, 2, 3, 1, 1, 2000, 0, 0, 0))});
+    const std::string gone = dir.dir() + "Ann/gone/";
+    std::strcpy(properties.Path, gone.c_str());
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.begin() + 4),
+              (std::vector<std::string>{"QuillTraceDB, records:1, size:20", "Unable to open file",
+                                        "***sync_place_database m_RemoteName=PlaceDB Path=" + gone +
+                                            " localname=trail.csv"}));
+    palm_database trace;
+    std::string error;
+    ASSERT_TRUE(read_palm_database(handheld + "QuillTraceDB.pdb", trace, error)) << error;
+    ASSERT_EQ(trace.records.size(), 1u) << "the trace is never deleted";
+    EXPECT_EQ(trace.records[0].attributes & palm_record_dirty, 0) << "the records were still marked as read";
+    EXPECT_FALSE(fs::exists(gone));
+}
+
 TEST_F(ConduitSync, NullHostOnlyCloses)
 {
     write_file_bytes(qm + "Place.dat", place_dat({{1, 1, "A", {{1, 1}}}}));
