@@ -24,6 +24,8 @@ TEST(nmea_parser, sentences_show_and_log_what_they_are)
     const std::string gga_15 = with_checksum("$GPGGA,170834,4124.8963,N,08151.6838,W,1,05,1.5,280.2,M,-34.0,M,,,");
     const std::string gga_blank_fix = with_checksum("$GPGGA,170834,4124.8963,N,08151.6838,W,  2x,05,,,,,,,");
     const std::string gga_empty_fix = with_checksum("$GPGGA,,,,,,,,,,,,,,");
+    const std::string gga_huge_fix =
+        with_checksum("$GPGGA,170834,4124.8963,N,08151.6838,W,99999999999,05,1.5,280.2,M,-34.0,M,,");
     std::string lower = "$GPGSV,3,3,10,24,06,166,35,28,09,271,36*7d";
 
     struct sentence_case {
@@ -44,6 +46,8 @@ TEST(nmea_parser, sentences_show_and_log_what_they_are)
         {gga_15, {"Recognize: GPGGA", "$GPGGA parse error: 15"}, {gga_15}},
         {gga_blank_fix, {"Recognize: GPGGA", "Fix 2"}, {gga_blank_fix, "Fix 2"}},
         {gga_empty_fix, {"Recognize: GPGGA", "Fix 0"}, {gga_empty_fix, "Fix 0"}},
+        // Too long for an int: the nearest int, not a wrapped value.
+        {gga_huge_fix, {"Recognize: GPGGA", "Fix 2147483647"}, {gga_huge_fix, "Fix 2147483647"}},
         // No "*": 'G' (71) against "GP" read as hex digits, (16*16+25) & 255.
         {"$GPGGA,1,2", {"Checksum error : 25 - 71"}, {"$GPGGA,1,2", "Checksum error : 25 - 71"}},
         // Characters other than hex digits count as their code minus 55.
