@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/ioctl.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -99,17 +100,20 @@ TEST(serial_port, failed_opens_say_why_and_leave_nothing_open)
         std::string device;
         int32_t baud;
         std::string expected;
+        int32_t port_number = 1;  // used when device is empty
     };
     const open_case cases[] = {
         {"/nonexistent/ttyQ9", 4800, "Unable to open /nonexistent/ttyQ9.  Device may be in use."},
         {busy_pty.slave_path(), 4800, "Unable to open " + busy_pty.slave_path() + ".  Device may be in use."},
         {plain_file, 4800, format_text("Comm Error: %ld ", long(ENOTTY))},
         {pty.slave_path(), 7200, format_text("Comm Error: %ld ", long(EINVAL))},
+        {"", 4800, "Unable to open /dev/ttyS99.  Device may be in use.", 100},
     };
     for (const open_case& c : cases) {
         serial_port port;
         port.device = c.device;
         port.baud = c.baud;
+        port.port = c.port_number;
         error_text.clear();
         EXPECT_FALSE(port.open_port(error_text)) << c.device;
         EXPECT_EQ(error_text, c.expected);
@@ -333,9 +337,14 @@ TEST(serial_port, a_link_nobody_reads_keeps_only_its_newest_lines)
     for (int i = 0; i < line_count; ++i)
         all += line_of(i) + "\r\n";
     const std::string last = line_of(line_count - 1) + "\r\n";
-    std::thread device([&] { p.pty.send(all); });
+    ASSERT_TRUE(p.pty.send(all));
+    // Everything left the terminal's queue; then only the reader's last
+    // append may still be on its way.
+    ASSERT_TRUE(wait_until([&] {
+        int queued = -1;
+        return ::ioctl(p.pty.slave(), FIONREAD, &queued) == 0 && queued == 0;
+    }));
     ASSERT_TRUE(wait_until([&] { return p.port.pending_text().ends_with(last); }));
-    device.join();
 
     const std::string waiting = p.port.pending_text();
     EXPECT_LE(waiting.size(), received_text::default_limit);
