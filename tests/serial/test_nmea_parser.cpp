@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "desk/serial/nmea_parser.h"
@@ -118,6 +119,8 @@ TEST(nmea_parser, handheld_lines_become_breadcrumbs_of_7_july_1997)
         {"UTC0", "*,,83000,1,-2", true, 868295314 - 17 * 3600 - 8 * 60 - 34 + 8 * 3600 + 30 * 60, 1, -2},
         {"UTC0", "* 1, 2, 235959, +40000000,  -70000000", true, 868233600 + 86399, 40000000, -70000000},
         {"UTC0", "*x,y,abc,def,ghi", true, 868233600, 0, 0},
+        // Past the micro-degree range: the nearest value, never a wrapped one.
+        {"UTC0", "*1,2,170834,99999999999,-99999999999", true, 868295314, INT32_MAX, INT32_MIN},
         {"UTC0", "*5,12,170834,41414938,-81861397,", false, 0, 0, 0},
         {"UTC0", "*5,12,170834,41414938", false, 0, 0, 0},
         {"UTC0", "*", false, 0, 0, 0},
