@@ -6,6 +6,14 @@
 
 namespace quill {
 
+namespace {
+
+// Once until the monitor shows it, so a link nobody reads cannot grow this
+// text either.
+const char dropped_message[] = "Received text full: oldest lines dropped\r\n";
+
+}  // namespace
+
 void serial_thread_read::start()
 {
     stop_ = false;
@@ -33,7 +41,9 @@ void serial_thread_read::run()
             char* end = std::remove(buffer, buffer + got, '\0');
             if (end != buffer) {
                 std::lock_guard<std::mutex> hold(texts_.mutex);
-                texts_.receive_text.append(std::string_view(buffer, size_t(end - buffer)));
+                if (texts_.receive_text.append(std::string_view(buffer, size_t(end - buffer))) &&
+                    texts_.reader_error_text.find(dropped_message) == std::string::npos)
+                    texts_.reader_error_text += dropped_message;
             }
             break;
         }
