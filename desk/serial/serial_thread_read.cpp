@@ -1,6 +1,7 @@
 #include "desk/serial/serial_thread_read.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "desk/serial/serial_port.h"
 
@@ -14,10 +15,15 @@ const char dropped_message[] = "Received text full: oldest lines dropped\r\n";
 
 }  // namespace
 
-void serial_thread_read::start()
+bool serial_thread_read::start()
 {
     stop_ = false;
-    thread_ = std::thread([this] { run(); });
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
 }
 
 void serial_thread_read::stop_and_join()
