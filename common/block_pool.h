@@ -53,16 +53,7 @@ public:
                 prefetch_for_write(stack.blocks[count - 1 - prefetch_ahead]);
             return block;
         }
-        if (!stack.overflow)
-            refill(stack);
-        if (!stack.blocks.empty()) {
-            void* block = stack.blocks.back();
-            stack.blocks.pop_back();
-            return block;
-        }
-        overflow_block* block = stack.overflow;
-        stack.overflow = block->next;
-        return block;
+        return take_slow(stack);
 #endif
     }
 
@@ -125,6 +116,23 @@ private:
     {
         thread_local free_stack stack;
         return stack;
+    }
+
+#if defined(__GNUC__) || defined(__clang__)
+    [[gnu::noinline]]
+#endif
+    static void* take_slow(free_stack& stack)
+    {
+        if (!stack.overflow)
+            refill(stack);
+        if (!stack.blocks.empty()) {
+            void* block = stack.blocks.back();
+            stack.blocks.pop_back();
+            return block;
+        }
+        overflow_block* block = stack.overflow;
+        stack.overflow = block->next;
+        return block;
     }
 
     // Chunks stay reachable from here for the life of the process.

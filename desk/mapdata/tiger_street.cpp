@@ -69,6 +69,17 @@ size_t delta_entry_size(unsigned char flags)
     return (xs ? 2 : 4) + (ys ? 2 : 4);
 }
 
+constexpr size_t file_prefetch_distance = 512;
+
+inline void prefetch(const void* p)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 // Fills nodes and bounds from a node block the file is known to hold.
 void decode_nodes(const unsigned char* data, unsigned char flags, tiger_street& street)
 {
@@ -92,18 +103,30 @@ void decode_nodes(const unsigned char* data, unsigned char flags, tiger_street& 
         decode_deltas<4, 2>(data, out, n, street);
 }
 
+// Keeps bytes 0..length-1 of a 32-byte name, for each length.
+struct name_mask_table {
+    uint64_t words[32][4];
+    constexpr name_mask_table() : words()
+    {
+        for (size_t length = 0; length < 32; ++length)
+            for (size_t byte = 0; byte < length; ++byte)
+                words[length][byte / 8] |= uint64_t(0xFF) << (8 * (byte % 8));
+    }
+};
+constexpr name_mask_table name_masks;
+
 // Copies a name of length < 32 from a source that holds at least 32 bytes:
 // one fixed-size move and a mask clearing the bytes from the end of the name
-// on, in place of a copy and a fill of varying length.
+// on, in place of a copy and a fill of varying length (and their branches).
 void copy_name(char* target, const unsigned char* source, size_t length)
 {
     if constexpr (std::endian::native == std::endian::little) {
-        for (size_t start = 0; start < 32; start += 8) {
+        const uint64_t* mask = name_masks.words[length];
+        for (size_t i = 0; i < 4; ++i) {
             uint64_t word;
-            std::memcpy(&word, source + start, 8);
-            const size_t keep = length > start ? std::min<size_t>(length - start, 8) : 0;
-            word &= keep == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * keep)) - 1;
-            std::memcpy(target + start, &word, 8);
+            std::memcpy(&word, source + 8 * i, 8);
+            word &= mask[i];
+            std::memcpy(target + 8 * i, &word, 8);
         }
     } else {
         std::memcpy(target, source, length);
@@ -179,6 +202,9 @@ bool tiger_street::read(binary_reader& file, std::string& error_text)
     const size_t available = file.available();
     if (available >= street_header_size + sizeof name) {
         const unsigned char* p = file.peek();
+        // Records are read one after the other: fetch a few records ahead.
+        if (available > file_prefetch_distance)
+            prefetch(p + file_prefetch_distance);
         const unsigned char flags = p[0];
         const int32_t declared = get_le32s(p + 8);
         const size_t name_length = flags & 0x1F;
