@@ -28,7 +28,8 @@ constexpr size_t sizeof_street = 128;
 
 class tiger_street : public linked_item {
 public:
-    tiger_street() { reset(); }
+    // The member initializers give the state reset() leaves.
+    tiger_street() = default;
     ~tiger_street() override = default;
 
     // Streets come and go in bulk with every view change.
