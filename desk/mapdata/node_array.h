@@ -39,6 +39,9 @@ public:
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
+    size_t capacity() const { return capacity_; }
+    // Whether the nodes live in a block of their own rather than inline.
+    bool on_heap() const { return data_ != inline_; }
     geo_point* data() { return data_; }
     const geo_point* data() const { return data_; }
     geo_point& operator[](size_t i) { return data_[i]; }
