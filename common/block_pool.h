@@ -17,6 +17,7 @@
 // shuffle that order with every view change.
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -41,11 +42,11 @@ public:
 #else
         if (size != BlockSize)
             return ::operator new(size);
-        free_stack& stack = free_blocks();
-        const size_t count = stack.blocks.size();
+        free_stack& stack = free_blocks;
+        const size_t count = stack.count;
         if (count > 0) {
             void* block = stack.blocks[count - 1];
-            stack.blocks.pop_back();
+            stack.count = count - 1;
             // The caller fills the block at once; a run of allocations then
             // waits for memory once per cache line. Ask for the lines of a
             // block a few allocations ahead so that they are here by then.
@@ -69,12 +70,13 @@ public:
             ::operator delete(p);
             return;
         }
-        free_stack& stack = free_blocks();
+        free_stack& stack = free_blocks;
         // The stack never grows here (freeing must not throw); it holds room
         // for every block this thread made. Blocks made by other threads and
-        // freed here beyond that room are chained through themselves.
-        if (stack.blocks.size() < stack.blocks.capacity()) {
-            stack.blocks.push_back(p);
+        // freed here beyond that room, or freed after the thread's stack is
+        // gone, are chained through themselves.
+        if (stack.count < stack.room) {
+            stack.blocks[stack.count++] = p;
             return;
         }
         auto* block = static_cast<overflow_block*>(p);
@@ -87,11 +89,34 @@ private:
     struct overflow_block {
         overflow_block* next;
     };
+    // Plain data, so that it stays usable while other thread-local and static
+    // objects holding pooled elements are destroyed.
     struct free_stack {
-        std::vector<void*> blocks;
-        overflow_block* overflow = nullptr;
-        size_t made = 0;  // blocks this thread took from the system
+        void** blocks;
+        size_t count;
+        size_t room;
+        size_t made;  // blocks this thread took from the system
+        overflow_block* overflow;
+        bool closed;  // the thread is ending: no more stack storage
     };
+    // Frees the stack's storage when the thread ends; its blocks stay in
+    // their chunks.
+    struct stack_guard {
+        ~stack_guard()
+        {
+            free_stack& stack = free_blocks;
+            while (stack.count > 0) {
+                auto* block = static_cast<overflow_block*>(stack.blocks[--stack.count]);
+                block->next = stack.overflow;
+                stack.overflow = block;
+            }
+            std::free(stack.blocks);
+            stack.blocks = nullptr;
+            stack.room = 0;
+            stack.closed = true;
+        }
+    };
+
     static constexpr size_t block_bytes = (BlockSize + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
                                           alignof(std::max_align_t);
     static_assert(block_bytes >= sizeof(overflow_block));
@@ -112,11 +137,7 @@ private:
 #endif
     }
 
-    static free_stack& free_blocks()
-    {
-        thread_local free_stack stack;
-        return stack;
-    }
+    static inline thread_local free_stack free_blocks{};
 
 #if defined(__GNUC__) || defined(__clang__)
     [[gnu::noinline]]
@@ -125,11 +146,8 @@ private:
     {
         if (!stack.overflow)
             refill(stack);
-        if (!stack.blocks.empty()) {
-            void* block = stack.blocks.back();
-            stack.blocks.pop_back();
-            return block;
-        }
+        if (stack.count > 0)
+            return stack.blocks[--stack.count];
         overflow_block* block = stack.overflow;
         stack.overflow = block->next;
         return block;
@@ -141,8 +159,18 @@ private:
         static std::mutex chunks_mutex;
         static std::vector<unsigned char*> chunks;
         const size_t needed = stack.made + blocks_per_chunk;
-        if (stack.blocks.capacity() < needed)
-            stack.blocks.reserve(std::max(needed, stack.blocks.capacity() * 3 / 2));
+        if (!stack.closed && stack.room < needed) {
+            if (!stack.blocks) {
+                thread_local stack_guard guard;
+                (void)guard;
+            }
+            const size_t room = std::max(needed, stack.room * 3 / 2);
+            void* grown = std::realloc(stack.blocks, room * sizeof(void*));
+            if (!grown)
+                throw std::bad_alloc();
+            stack.blocks = static_cast<void**>(grown);
+            stack.room = room;
+        }
         unsigned char* chunk;
         {
             std::lock_guard<std::mutex> lock(chunks_mutex);
@@ -154,7 +182,7 @@ private:
         stack.made += blocks_per_chunk;
         // Handed out from the top, so in rising address order.
         for (size_t i = blocks_per_chunk; i-- > 0;)
-            stack.blocks.push_back(chunk + i * block_bytes);
+            release(chunk + i * block_bytes, BlockSize);
     }
 };
 
