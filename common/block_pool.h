@@ -32,6 +32,13 @@
 
 namespace quill {
 
+// Size of the large chunks below.
+constexpr size_t large_chunk_bytes = size_t(2) << 20;
+// A fresh zeroed chunk of large_chunk_bytes on a boundary of its size, marked
+// for large pages; null where the system cannot (the caller then takes
+// ordinary memory). Never given back.
+void* map_large_chunk();
+
 template <size_t BlockSize, class Tag = void>
 class block_pool {
 public:
@@ -153,12 +160,18 @@ private:
         return block;
     }
 
-    // Chunks stay reachable from here for the life of the process.
+    // Chunks stay reachable from here for the life of the process. Once a
+    // thread holds a large-page worth of blocks, further chunks are whole
+    // large pages where the system offers them: a list of a few hundred
+    // thousand elements then spans a few dozen page-table entries instead
+    // of thousands, and walking it misses the address cache far less.
     static void refill(free_stack& stack)
     {
         static std::mutex chunks_mutex;
         static std::vector<unsigned char*> chunks;
-        const size_t needed = stack.made + blocks_per_chunk;
+        const bool large = stack.made * block_bytes >= large_chunk_bytes;
+        size_t blocks = large ? large_chunk_bytes / block_bytes : blocks_per_chunk;
+        const size_t needed = stack.made + blocks;
         if (!stack.closed && stack.room < needed) {
             if (!stack.blocks) {
                 thread_local stack_guard guard;
@@ -175,13 +188,17 @@ private:
         {
             std::lock_guard<std::mutex> lock(chunks_mutex);
             chunks.reserve(chunks.size() + 1);
-            chunk = static_cast<unsigned char*>(
-                ::operator new(block_bytes * blocks_per_chunk, std::align_val_t(chunk_alignment)));
+            chunk = large ? static_cast<unsigned char*>(map_large_chunk()) : nullptr;
+            if (!chunk) {
+                blocks = blocks_per_chunk;
+                chunk = static_cast<unsigned char*>(
+                    ::operator new(block_bytes * blocks, std::align_val_t(chunk_alignment)));
+            }
             chunks.push_back(chunk);
         }
-        stack.made += blocks_per_chunk;
+        stack.made += blocks;
         // Handed out from the top, so in rising address order.
-        for (size_t i = blocks_per_chunk; i-- > 0;)
+        for (size_t i = blocks; i-- > 0;)
             release(chunk + i * block_bytes, BlockSize);
     }
 };

@@ -44,5 +44,24 @@ TEST(block_pool, blocks_freed_on_another_thread_are_reused)
     pool::release(odd, 100);
 }
 
+// Past a few megabytes a pool takes whole large pages; every block, from
+// ordinary and large chunks alike, is its own.
+TEST(block_pool, blocks_never_overlap_across_chunk_kinds)
+{
+    constexpr size_t size = 4096;
+    using pool = block_pool<size, struct large_chunk_test>;
+    std::vector<unsigned char*> blocks;
+    for (size_t i = 0; i < 2500; ++i) {
+        blocks.push_back(static_cast<unsigned char*>(pool::allocate(size)));
+        std::memset(blocks.back(), int(i & 0xFF), size);
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const unsigned char* b = blocks[i];
+        ASSERT_TRUE(b[0] == (i & 0xFF) && b[size - 1] == (i & 0xFF)) << i;
+    }
+    for (unsigned char* b : blocks)
+        pool::release(b, size);
+}
+
 }  // namespace
 }  // namespace quill
