@@ -1,0 +1,83 @@
+#include "desk/prep/text_line_reader.h"
+
+#include <cstring>
+
+namespace quill {
+
+namespace {
+constexpr size_t chunk = 256 * 1024;
+}
+
+bool text_line_reader::open(const std::string& path)
+{
+    close();
+    file_ = std::fopen(path.c_str(), "rb");
+    if (!file_)
+        return false;
+    buffer_.resize(chunk);
+    pos_ = end_ = 0;
+    eof_ = false;
+    return true;
+}
+
+void text_line_reader::close()
+{
+    if (file_)
+        std::fclose(file_);
+    file_ = nullptr;
+    pos_ = end_ = 0;
+    eof_ = false;
+}
+
+size_t text_line_reader::fill(size_t n)
+{
+    if (end_ - pos_ >= n || eof_)
+        return end_ - pos_;
+    const size_t tail = end_ - pos_;
+    if (pos_ > 0 && tail > 0)
+        std::memmove(buffer_.data(), buffer_.data() + pos_, tail);
+    pos_ = 0;
+    end_ = tail;
+    if (buffer_.size() < n)
+        buffer_.resize(n);
+    while (end_ < buffer_.size()) {
+        const size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+        if (got == 0) {
+            eof_ = true;
+            break;
+        }
+        end_ += got;
+    }
+    return end_ - pos_;
+}
+
+bool text_line_reader::read(std::string_view& text, size_t max_chars)
+{
+    if (!file_)
+        return false;
+    // Enough for the longest piece, its "\r\n" and one byte to look at.
+    const size_t available = fill(max_chars + 2);
+    if (available == 0)
+        return false;
+    const char* start = buffer_.data() + pos_;
+    size_t n = 0;
+    while (n < max_chars && n < available) {
+        const char c = start[n];
+        if (c == '\n') {
+            text = std::string_view(start, n);
+            pos_ += n + 1;
+            return true;
+        }
+        if (c == '\r' && n + 1 < available && start[n + 1] == '\n') {
+            text = std::string_view(start, n);
+            pos_ += n + 2;
+            return true;
+        }
+        ++n;
+    }
+    text = std::string_view(start, n);
+    pos_ += n;
+    return true;
+}
+
+}  // namespace quill
