@@ -51,6 +51,68 @@ struct end_key_hash {
     }
 };
 
+// Open addressing from a key to a slot number, for keys that are only ever
+// added (a key whose list empties keeps its entry).
+template <class Key, class Hash>
+class flat_map {
+public:
+    // The value of key, added as none when absent.
+    uint32_t& operator[](const Key& key)
+    {
+        if ((count_ + 1) * 2 > entries_.size())
+            grow();
+        size_t i = Hash{}(key) & mask_;
+        while (entries_[i].used) {
+            if (entries_[i].key == key)
+                return entries_[i].value;
+            i = (i + 1) & mask_;
+        }
+        entries_[i] = {key, none, true};
+        ++count_;
+        return entries_[i].value;
+    }
+    uint32_t find(const Key& key) const
+    {
+        if (entries_.empty())
+            return none;
+        for (size_t i = Hash{}(key) & mask_; entries_[i].used; i = (i + 1) & mask_)
+            if (entries_[i].key == key)
+                return entries_[i].value;
+        return none;
+    }
+    void clear()
+    {
+        entries_.clear();
+        count_ = 0;
+        mask_ = 0;
+    }
+
+private:
+    struct entry {
+        Key key{};
+        uint32_t value = none;
+        bool used = false;
+    };
+    void grow()
+    {
+        std::vector<entry> old = std::move(entries_);
+        entries_.assign(old.empty() ? 1024 : old.size() * 2, entry{});
+        mask_ = entries_.size() - 1;
+        count_ = 0;
+        for (const entry& e : old)
+            if (e.used)
+                (*this)[e.key] = e.value;
+    }
+
+    std::vector<entry> entries_;
+    size_t count_ = 0;
+    size_t mask_ = 0;
+};
+
+struct tlid_hash {
+    size_t operator()(int32_t t) const { return size_t((uint64_t(uint32_t(t)) * 0x9E3779B97F4A7C15ull) >> 20); }
+};
+
 // The list is kept as slots in list order: records are only ever appended at
 // the end or deleted, never moved, so a slot number orders them. Each end
 // node of a named record sits in an intrusive list per (group, node), one
@@ -89,8 +151,10 @@ private:
     std::vector<std::unique_ptr<tiger_record>> slots_;
     std::vector<links> links_;
     std::unordered_map<std::string, uint32_t> groups_;
-    std::unordered_map<end_key, uint32_t, end_key_hash> heads_[2];
-    std::unordered_map<int32_t, std::pair<uint32_t, int>> segments_by_tlid_;
+    flat_map<end_key, end_key_hash> heads_[2];
+    // TLID -> index into tlid_places_ of its first (slot, segment).
+    flat_map<int32_t, tlid_hash> segments_by_tlid_;
+    std::vector<std::pair<uint32_t, int>> tlid_places_;
     bool segments_indexed_ = false;
     std::string key_buffer_;
 };
@@ -126,12 +190,12 @@ void indexed_chain_store::link(uint32_t slot)
         return;
     l.linked = true;
     for (int end = 0; end < 2; ++end) {
-        auto [it, added] = heads_[end].try_emplace(key_of(slot, end), none);
+        uint32_t& head = heads_[end][key_of(slot, end)];
         l.prev[end] = none;
-        l.next[end] = it->second;
-        if (it->second != none)
-            links_[it->second].prev[end] = slot;
-        it->second = slot;
+        l.next[end] = head;
+        if (head != none)
+            links_[head].prev[end] = slot;
+        head = slot;
     }
 }
 
@@ -147,7 +211,7 @@ void indexed_chain_store::unlink(uint32_t slot)
         if (l.prev[end] != none)
             links_[l.prev[end]].next[end] = l.next[end];
         else
-            heads_[end].find(key_of(slot, end))->second = l.next[end];
+            heads_[end][key_of(slot, end)] = l.next[end];
         l.prev[end] = l.next[end] = none;
     }
 }
@@ -162,10 +226,7 @@ void indexed_chain_store::erase(uint32_t slot)
 uint32_t indexed_chain_store::earliest(int end, uint32_t group, const geo_point& p, uint32_t skip,
                                        uint32_t best) const
 {
-    auto it = heads_[end].find(end_key{group, p.x, p.y});
-    if (it == heads_[end].end())
-        return best;
-    for (uint32_t s = it->second; s != none; s = links_[s].next[end])
+    for (uint32_t s = heads_[end].find(end_key{group, p.x, p.y}); s != none; s = links_[s].next[end])
         if (s != skip && (best == none || s < best))
             best = s;
     return best;
@@ -291,20 +352,26 @@ tiger_record* indexed_chain_store::find_segment(int32_t tlid, int& segment)
 {
     if (!segments_indexed_) {
         segments_by_tlid_.clear();
+        tlid_places_.clear();
         for (uint32_t s = 0; s < slots_.size(); ++s) {
             if (!slots_[s])
                 continue;
             const auto& segs = slots_[s]->segments;
-            for (size_t k = 0; k < segs.size(); ++k)
-                segments_by_tlid_.try_emplace(segs[k].tlid, s, int(k));
+            for (size_t k = 0; k < segs.size(); ++k) {
+                uint32_t& place = segments_by_tlid_[segs[k].tlid];
+                if (place == none) {  // the first in list order counts
+                    place = uint32_t(tlid_places_.size());
+                    tlid_places_.emplace_back(s, int(k));
+                }
+            }
         }
         segments_indexed_ = true;
     }
-    auto it = segments_by_tlid_.find(tlid);
-    if (it == segments_by_tlid_.end())
+    const uint32_t place = segments_by_tlid_.find(tlid);
+    if (place == none)
         return nullptr;
-    segment = it->second.second;
-    return slots_[it->second.first].get();
+    segment = tlid_places_[place].second;
+    return slots_[tlid_places_[place].first].get();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "desk/prep/text_line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quill {
@@ -60,21 +61,21 @@ bool text_line_reader::read(std::string_view& text, size_t max_chars)
     if (available == 0)
         return false;
     const char* start = buffer_.data() + pos_;
-    size_t n = 0;
-    while (n < max_chars && n < available) {
-        const char c = start[n];
-        if (c == '\n') {
-            text = std::string_view(start, n);
+    const size_t window = std::min(max_chars, available);
+    // A "\r" right before the "\n" is part of the line end, also when the
+    // "\n" lies just past the window.
+    const size_t look = std::min(window + 1, available);
+    const void* found = std::memchr(start, '\n', look);
+    if (found) {
+        size_t n = size_t(static_cast<const char*>(found) - start);
+        const size_t end_length = n > 0 && start[n - 1] == '\r' ? 1 : 0;
+        if (n - end_length < window) {
+            text = std::string_view(start, n - end_length);
             pos_ += n + 1;
             return true;
         }
-        if (c == '\r' && n + 1 < available && start[n + 1] == '\n') {
-            text = std::string_view(start, n);
-            pos_ += n + 2;
-            return true;
-        }
-        ++n;
     }
+    const size_t n = window;
     text = std::string_view(start, n);
     pos_ += n;
     return true;

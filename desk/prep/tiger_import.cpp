@@ -61,7 +61,7 @@ std::unique_ptr<tiger_record> parse_chain_record(std::string_view line, std::str
     const int32_t tlid = int32_t(column_number(line, 6, 15));
     record->segments.push_back({tlid, 2, false});
     record->tlid = 0;
-    record->set_name(std::string(trim_name(column_text(line, 20, 49))));
+    copy_field(record->name, sizeof record->name, trim_name(column_text(line, 20, 49)));
     copy_field(record->feature_type, sizeof record->feature_type, column_text(line, 50, 53));
     copy_field(record->cfcc, sizeof record->cfcc, column_text(line, 56, 58));
 
