@@ -1,8 +1,12 @@
 #pragma once
 // One county of the county index: its box and where its records start in
 // each data file.
+//
+// "County.index" record, 56 bytes, all int32 little-endian: state, county,
+// min x, max x, min y, max y (note the box order), then the eight offsets.
 #include <cstdint>
 
+#include "common/binary_file.h"
 #include "common/geo_types.h"
 #include "common/linked_list.h"
 
@@ -10,7 +14,9 @@ namespace quill {
 
 // Slot 0 is "Points.binary"; slots 1..7 are the layer files TigerA1..TigerA7.
 constexpr int data_file_count = 8;
+constexpr int points_file_slot = 0;
 constexpr int32_t no_offset = -1;
+constexpr size_t county_record_size = 56;
 
 class county_index_entry : public linked_item {
 public:
@@ -24,6 +30,16 @@ public:
                                         no_offset, no_offset, no_offset, no_offset};
 
     void copy_from(const county_index_entry& other);
+
+    // Inclusive on every edge.
+    bool contains(int32_t x, int32_t y) const { return x >= min_x && x <= max_x && y >= min_y && y <= max_y; }
+    bool overlaps(const geo_box& box) const { return boxes_overlap(box, min_x, min_y, max_x, max_y); }
+
+    // The 56-byte record; reading fails (entry unchanged) when fewer remain.
+    bool read(binary_reader& file);
+    bool write(binary_writer& file) const;
+    void encode(unsigned char* record) const;
+    void decode(const unsigned char* record);
 };
 
 using county_list = typed_list<county_index_entry>;

@@ -1,0 +1,110 @@
+#include "desk/display/map_label.h"
+
+#include "common/road_layer.h"
+
+namespace quill {
+
+void map_label::move_next()
+{
+    const int32_t w = rect.right - rect.left;
+    const int32_t h = rect.bottom - rect.top;
+    const int32_t x = anchor_x;
+    const int32_t y = anchor_y;
+    auto set_left = [&](int32_t left) {
+        rect.left = left;
+        rect.right = left + w;
+    };
+    auto set_top = [&](int32_t top) {
+        rect.top = top;
+        rect.bottom = top + h;
+    };
+    ++attempt;
+    if (angle == 0) {
+        switch (attempt) {
+        case 1: set_left(x - w / 2); break;   // below, centred
+        case 2: set_left(x - w - 5); break;   // below, left
+        case 3: set_top(y - h / 2); break;    // left, centred
+        case 4: set_top(y - h - 5); break;    // above, left
+        case 5: set_left(x - w / 2); break;   // above, centred
+        case 6: set_left(x + 5); break;       // above, right
+        default: break;
+        }
+    } else {
+        switch (attempt) {
+        case 1: set_top(y); break;            // left of the anchor, below it
+        case 2: set_left(x - w / 2); break;   // centred below
+        case 3: set_left(x + 5); break;       // right, below
+        case 4: set_top(y - h / 2); break;    // right, centred
+        case 5: set_top(y - h); break;        // right, above
+        case 6: set_left(x - w / 2); break;   // centred above
+        default: break;
+        }
+    }
+}
+
+int32_t street_label_priority(int layer)
+{
+    static const int32_t priorities[] = {5000, 2500, 1000, 500, 100, 50, 10};
+    if (layer < first_layer || layer > last_layer)
+        return 0;
+    return priorities[layer - 1];
+}
+
+label_font point_label_font(int32_t priority, int32_t dpi)
+{
+    if (priority < 250)
+        return {dpi / 8, 400};
+    if (priority < 1000)
+        return {dpi / 8, 700};
+    if (priority < 10000)
+        return {dpi / 6, 400};
+    if (priority < 25000)
+        return {dpi / 6, 700};
+    return {dpi / 4, 700};
+}
+
+std::unique_ptr<map_label> make_street_label(const std::string& text, int32_t x, int32_t y, int32_t angle,
+                                             int layer, int32_t height, int32_t cx, int32_t cy)
+{
+    auto label = std::make_unique<map_label>();
+    label->text = text;
+    label->anchor_x = x;
+    label->anchor_y = y;
+    label->angle = angle;
+    label->height = height;
+    label->kind = layer;
+    label->colour = layer_color(layer);
+    label->priority = street_label_priority(layer);
+    if (angle == 0) {
+        label->rect.left = x + 5;
+        label->rect.top = y + 5;
+        label->rect.right = label->rect.left + cx;
+        label->rect.bottom = label->rect.top + cy;
+    } else {
+        label->rect.right = x - 5;
+        label->rect.left = label->rect.right - cy;
+        label->rect.top = y - cx / 2;
+        label->rect.bottom = label->rect.top + cx;
+    }
+    return label;
+}
+
+std::unique_ptr<map_label> make_point_label(const std::string& text, int32_t priority, int32_t x, int32_t y,
+                                            uint32_t colour, int32_t kind, int32_t height, int32_t cx, int32_t cy)
+{
+    auto label = std::make_unique<map_label>();
+    label->text = text;
+    label->anchor_x = x;
+    label->anchor_y = y;
+    label->height = height;
+    label->kind = kind;
+    label->colour = colour;
+    label->priority = priority;
+    label->rect.left = x + 5;
+    label->rect.top = y + 5;
+    label->rect.right = label->rect.left + cx;
+    label->rect.bottom = label->rect.top + cy;
+    return label;
+}
+
+}  // namespace quill

@@ -1,0 +1,248 @@
+#include "desk/routes/trail_file.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/text_format.h"
+
+namespace quill {
+
+namespace {
+
+const char parse_error_text[] = "Breadcrumb trail file invalid: unable to parse.\r\n";
+const char memory_error_text[] = "No memory for breadcrumb.\r\n";
+
+// Hands out the file's lines, at most trail_line_max characters at a time.
+// A line ends at "\n" or "\r\n"; the line end is not counted in the limit.
+class line_source {
+public:
+    explicit line_source(std::FILE* file) : file_(file) {}
+
+    // False at the end of the file.
+    bool next(char* line, size_t& length)
+    {
+        length = 0;
+        if (peek(0) == EOF)
+            return false;
+        for (;;) {
+            const int c = peek(0);
+            if (c == EOF)
+                return true;
+            if (c == '\n') {
+                pos_ += 1;
+                return true;
+            }
+            if (c == '\r' && peek(1) == '\n') {
+                pos_ += 2;
+                return true;
+            }
+            if (length == trail_line_max)
+                return true;  // the rest is the next line
+            line[length++] = char(c);
+            pos_ += 1;
+        }
+    }
+
+private:
+    int peek(size_t ahead)
+    {
+        if (end_ - pos_ <= ahead) {
+            std::memmove(buffer_, buffer_ + pos_, end_ - pos_);
+            end_ -= pos_;
+            pos_ = 0;
+            if (!at_end_) {
+                const size_t got = std::fread(buffer_ + end_, 1, sizeof buffer_ - end_, file_);
+                end_ += got;
+                if (got == 0)
+                    at_end_ = true;
+            }
+            if (end_ <= ahead)
+                return EOF;
+        }
+        return (unsigned char)buffer_[pos_ + ahead];
+    }
+
+    std::FILE* file_;
+    char buffer_[4096] = {};
+    size_t pos_ = 0;
+    size_t end_ = 0;
+    bool at_end_ = false;
+};
+
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
+}
+
+// A decimal field as a scanf conversion takes it: leading white space, an
+// optional sign, at least one digit. A value beyond 32 bits does not convert.
+bool take_number(const char*& p, const char* end, int32_t& value)
+{
+    while (p < end && is_blank(*p))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
+    }
+    if (p == end || *p < '0' || *p > '9')
+        return false;
+    int64_t magnitude = 0;
+    while (p < end && *p >= '0' && *p <= '9') {
+        magnitude = magnitude * 10 + (*p - '0');
+        if (magnitude > int64_t(std::numeric_limits<int32_t>::max()) + 1)
+            return false;
+        ++p;
+    }
+    const int64_t signed_value = negative ? -magnitude : magnitude;
+    if (signed_value > std::numeric_limits<int32_t>::max())
+        return false;
+    value = int32_t(signed_value);
+    return true;
+}
+
+bool take_char(const char*& p, const char* end, char c)
+{
+    if (p == end || *p != c)
+        return false;
+    ++p;
+    return true;
+}
+
+int fixed_year(int year)
+{
+    if (year < 100)
+        year += 1900;
+    if (year < 1900)
+        year = 1997;
+    return year;
+}
+
+}  // namespace
+
+bool parse_trail_line(std::string_view line, breadcrumb& crumb)
+{
+    const char* p = line.data();
+    const char* end = p + line.size();
+    int32_t f[9];
+    static const char separators[9] = {0, '/', '/', ',', ':', ':', ',', ',', ','};
+    for (int i = 0; i < 9; ++i) {
+        if (i > 0 && !take_char(p, end, separators[i]))
+            return false;
+        if (!take_number(p, end, f[i]))
+            return false;
+    }
+    // Anything after the ninth number is ignored, and so is the number.
+    int64_t time = 0;
+    if (!local_time_to_seconds(fixed_year(f[2]), f[0], f[1], f[3], f[4], f[5], time))
+        return false;
+    crumb.time = time;
+    crumb.lat = f[6];
+    crumb.lon = f[7];
+    return true;
+}
+
+bool read_trail(std::FILE* file, trail_list& trail, std::string& error_text)
+{
+    line_source lines(file);
+    breadcrumb* last = trail.last();
+    char line[trail_line_max];
+    size_t length = 0;
+    while (lines.next(line, length)) {
+        breadcrumb parsed;
+        if (!parse_trail_line(std::string_view(line, length), parsed)) {
+            error_text += parse_error_text;
+            return false;
+        }
+        std::unique_ptr<breadcrumb> crumb(new (std::nothrow) breadcrumb(parsed.time, parsed.lat, parsed.lon));
+        if (!crumb) {
+            error_text += memory_error_text;
+            return false;
+        }
+        last = append_breadcrumb(trail, std::move(crumb), last);
+    }
+    return true;
+}
+
+bool format_trail_line(const breadcrumb& crumb, std::string& line)
+{
+    std::tm t{};
+    if (!local_time_fields(crumb.time, t))
+        return false;
+    char date[64];
+    if (std::strftime(date, sizeof date, "%m/%d/%Y,%H:%M:%S", &t) == 0)
+        return false;
+    line = format_text("%s,%10ld,%10ld,     0\r\n", date, long(crumb.lat), long(crumb.lon));
+    return true;
+}
+
+bool write_trail(std::FILE* file, const trail_list& trail)
+{
+    std::string line;
+    for (const breadcrumb& crumb : trail) {
+        if (!format_trail_line(crumb, line))
+            return false;
+        if (std::fwrite(line.data(), 1, line.size(), file) != line.size())
+            return false;
+    }
+    return std::fflush(file) == 0;
+}
+
+namespace {
+
+// Creates a new file beside path that nobody else has opened; -1 on failure.
+int create_temp_beside(const std::string& path, std::string& temp_path)
+{
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_path = path + format_text(".%08x.tmp", unsigned(random()));
+        const int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool save_trail_file(const std::string& path, const trail_list& trail, std::string& error_text)
+{
+    const std::string failed = format_text("Unable to save the breadcrumb trail file %s.\r\n", path.c_str());
+    std::string temp_path;
+    const int fd = create_temp_beside(path, temp_path);
+    if (fd < 0) {
+        error_text += failed;
+        return false;
+    }
+    // The replacement keeps the permissions of the file it replaces.
+    struct stat old_file {};
+    if (::stat(path.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode))
+        ::fchmod(fd, old_file.st_mode & 07777);
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        ::unlink(temp_path.c_str());
+        error_text += failed;
+        return false;
+    }
+    bool ok = write_trail(file, trail);
+    ok = ::fsync(fileno(file)) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    ok = ok && std::rename(temp_path.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp_path.c_str());
+        error_text += failed;
+    }
+    return ok;
+}
+
+}  // namespace quill

@@ -1,0 +1,45 @@
+#pragma once
+// The breadcrumb trail file (".csv"): one breadcrumb per line, no header,
+//   MM/DD/YYYY,hh:mm:ss,  latitude, longitude,     0\r\n
+// with local date and time, micro-degrees right-aligned in 10 characters and
+// a third number that the handheld records and this program ignores. The
+// sync conduit writes the same layout.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "desk/routes/breadcrumb.h"
+
+namespace quill {
+
+// Longest line the reader takes at once; the rest of a longer line is read
+// as the next line.
+constexpr size_t trail_line_max = 50;
+
+// Reads the open file to its end and appends one breadcrumb per line behind
+// the breadcrumbs already in the trail. Stops at the first line that does
+// not parse ("Breadcrumb trail file invalid: unable to parse.") or when
+// memory runs out ("No memory for breadcrumb."), keeping what was read
+// before, appends the message to error_text and answers false. Showing the
+// message is the caller's business.
+bool read_trail(std::FILE* file, trail_list& trail, std::string& error_text);
+
+// Parses one line (without its line end) into the breadcrumb's time, lat
+// and lon; false when fewer than nine fields convert or the date cannot be
+// represented.
+bool parse_trail_line(std::string_view line, breadcrumb& crumb);
+
+// The 48-character line (plus "\r\n") written for a breadcrumb; false when
+// its time cannot be turned into local calendar fields.
+bool format_trail_line(const breadcrumb& crumb, std::string& line);
+
+// Writes one line per breadcrumb, in list order, to the open file and
+// nothing else; false when a line could not be formatted or written.
+bool write_trail(std::FILE* file, const trail_list& trail);
+
+// Replaces the file at path with the trail: writes a temporary file in the
+// same folder and renames it over the old one, so a failure leaves the old
+// file whole. On failure appends one line to error_text.
+bool save_trail_file(const std::string& path, const trail_list& trail, std::string& error_text);
+
+}  // namespace quill

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "desk/display/label_placement.h"
+
+namespace quill {
+namespace {
+
+std::vector<label_rect> positions_of(map_label label)
+{
+    std::vector<label_rect> out{label.rect};
+    for (int i = 1; i < label_positions; ++i) {
+        label.move_next();
+        out.push_back(label.rect);
+    }
+    return out;
+}
+
+TEST(map_label, position_sequence)
+{
+    // Anchor (100, 200); text 40 along, 10 across.
+    auto flat = make_street_label("Elm", 100, 200, 0, 4, 10, 40, 10);
+    EXPECT_EQ(flat->colour, 0x7F0000u);
+    EXPECT_EQ(flat->priority, 500);
+    const std::vector<label_rect> flat_expected = {
+        {105, 205, 145, 215},  // below right
+        {80, 205, 120, 215},   // below, centred
+        {55, 205, 95, 215},    // below, left
+        {55, 195, 95, 205},    // left, centred
+        {55, 185, 95, 195},    // above, left
+        {80, 185, 120, 195},   // above, centred
+        {105, 185, 145, 195},  // above, right
+    };
+    EXPECT_EQ(positions_of(*flat), flat_expected);
+
+    auto upright = make_street_label("Elm", 100, 200, 90, 1, 10, 40, 10);
+    const std::vector<label_rect> upright_expected = {
+        {85, 180, 95, 220},    // left of the anchor, centred on it
+        {85, 200, 95, 240},    // left, below
+        {95, 200, 105, 240},   // centred below
+        {105, 200, 115, 240},  // right, below
+        {105, 180, 115, 220},  // right, centred
+        {105, 160, 115, 200},  // right, above
+        {95, 160, 105, 200},   // centred above
+    };
+    EXPECT_EQ(positions_of(*upright), upright_expected);
+}
+
+TEST(map_label, priorities_and_fonts)
+{
+    const int32_t layer_priorities[] = {5000, 2500, 1000, 500, 100, 50, 10};
+    for (int layer = 1; layer <= 7; ++layer)
+        EXPECT_EQ(street_label_priority(layer), layer_priorities[layer - 1]);
+    struct row {
+        int32_t priority, height, weight;
+    } rows[] = {{0, 12, 400},     {249, 12, 400},    {250, 12, 700},   {999, 12, 700},  {1000, 16, 400},
+                {1100, 16, 400},  {9999, 16, 400},   {10000, 16, 700}, {24999, 16, 700}, {25000, 24, 700}};
+    for (const row& r : rows) {
+        const label_font f = point_label_font(r.priority, 96);
+        EXPECT_EQ(f.height, r.height) << r.priority;
+        EXPECT_EQ(f.weight, r.weight) << r.priority;
+    }
+}
+
+std::vector<int> placed_texts(label_list& labels)
+{
+    std::vector<int> out;
+    for (const map_label& l : labels)
+        out.push_back(std::stoi(l.text));
+    return out;
+}
+
+TEST(label_placement, order_and_competition)
+{
+    label_list labels;
+    // Equal priorities: the later one goes first and takes the spot.
+    labels.insert(make_point_label("1", 500, 0, 0, 0, label_kind_place, 12, 100, 20));
+    labels.insert(make_point_label("2", 500, 0, 0, 0, label_kind_place, 12, 100, 20));
+    // A town of 3000 outranks a layer-2 street name on the same spot.
+    labels.insert(make_street_label("3", 5000, 5000, 0, 2, 12, 100, 20));
+    labels.insert(make_point_label("4", 3000, 5000, 5000, 0, label_kind_place, 12, 100, 20));
+    EXPECT_EQ(labels.count(), 4);
+    EXPECT_EQ(placed_texts(labels), (std::vector<int>{4, 3, 2, 1}));
+
+    std::vector<int> drawn;
+    place_labels(labels, [&](map_label& l) { drawn.push_back(std::stoi(l.text)); });
+    EXPECT_EQ(drawn, (std::vector<int>{4, 3, 2, 1}));
+    // The winner keeps the spot below right; the loser moves below left.
+    const int attempts[] = {0, 2, 0, 2};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(labels.at(i)->placed);
+        EXPECT_EQ(labels.at(i)->attempt, attempts[i]) << labels.at(i)->text;
+    }
+}
+
+TEST(label_placement, label_without_room_is_dropped)
+{
+    label_list labels;
+    // A big label placed first covers all seven positions of the small one.
+    labels.insert(make_point_label("1", 30000, -3000, -3000, 0, label_kind_place, 12, 6000, 6000));
+    labels.insert(make_point_label("2", 999, 0, 0, 0, label_kind_place, 12, 10, 10));
+    labels.insert(make_point_label("3", 10, 9000, 9000, 0, label_kind_place, 12, 10, 10));
+    std::vector<int> drawn;
+    place_labels(labels, [&](map_label& l) { drawn.push_back(std::stoi(l.text)); });
+    EXPECT_EQ(drawn, (std::vector<int>{1, 3}));
+    EXPECT_EQ(placed_texts(labels), (std::vector<int>{1, 3}));
+    EXPECT_EQ(labels.count(), 2);
+}
+
+TEST(label_placement, touching_counts_as_overlap)
+{
+    label_list labels;
+    // The first takes (5,5)-(15,15). The second (anchor 10,0) touches it at
+    // x = 15, overlaps it centred below, touches x = 5 below left and the
+    // corner (5,5) left centred; above left is free.
+    labels.insert(make_point_label("1", 900, 0, 0, 0, label_kind_place, 12, 10, 10));
+    labels.insert(make_point_label("2", 800, 10, 0, 0, label_kind_place, 12, 10, 10));
+    place_labels(labels, nullptr);
+    ASSERT_EQ(labels.count(), 2);
+    const map_label* second = labels.at(1);
+    EXPECT_EQ(second->attempt, 4);
+    EXPECT_EQ(second->rect, (label_rect{-5, -15, 5, -5}));
+}
+
+// Random scenes; the grid must place exactly what the pairwise test places.
+void fill_scene(label_list& labels, unsigned seed, int count, int spread, int max_size)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> coord(-spread, spread), size(1, max_size), prio(0, 30000), angle(0, 1),
+        kind(1, 9);
+    map_label* tail = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const int x = coord(random), y = coord(random), cx = size(random), cy = size(random) / 3 + 1;
+        const int k = kind(random);
+        const int a = angle(random) * 90;
+        const int p = i % 5 == 0 ? prio(random) % 3 : prio(random);  // many equal priorities
+        auto label = k <= 7 ? make_street_label(std::to_string(i), x, y, a, k, 10, cx, cy)
+                            : make_point_label(std::to_string(i), p, x, y, 0, k, 10, cx, cy);
+        // Insert in priority order for half the scenes, build the list
+        // directly in arrival order for the other half.
+        if (seed % 2)
+            labels.insert(std::move(label));
+        else
+            tail = labels.insert_after(std::move(label), tail);
+    }
+}
+
+TEST(label_placement, grid_equals_pairwise)
+{
+    struct scene {
+        unsigned seed;
+        int labels, spread, max_size;
+    } scenes[] = {
+        {1, 3000, 2000, 120}, {2, 2000, 800, 60},   {3, 1500, 5000, 2000},
+        {4, 2500, 300, 40},   {5, 1200, 20000, 3000}, {6, 3000, 1500, 200},
+    };
+    for (const scene& s : scenes) {
+        label_list a, b;
+        fill_scene(a, s.seed, s.labels, s.spread, s.max_size);
+        fill_scene(b, s.seed, s.labels, s.spread, s.max_size);
+        std::vector<std::pair<int, label_rect>> by_grid, by_pairs;
+        place_labels(a, [&](map_label& l) { by_grid.push_back({std::stoi(l.text), l.rect}); });
+        place_labels_pairwise(b, [&](map_label& l) { by_pairs.push_back({std::stoi(l.text), l.rect}); });
+        EXPECT_EQ(by_grid, by_pairs) << "seed " << s.seed;
+        EXPECT_EQ(a.count(), int(by_grid.size())) << "seed " << s.seed;
+        // Scenes crowded enough that labels move and drop.
+        EXPECT_GT(by_grid.size(), 10u) << "seed " << s.seed;
+        EXPECT_LT(int(by_grid.size()), s.labels) << "seed " << s.seed;
+    }
+}
+
+}  // namespace
+}  // namespace quill

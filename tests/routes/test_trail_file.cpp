@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+#include "desk/routes/trail_file.h"
+#include "routes/zone_guard.h"
+#include "support/temp_dir.h"
+
+namespace quill {
+namespace {
+
+const char chicago[] = "America/Chicago";
+const std::string parse_error = "Breadcrumb trail file invalid: unable to parse.\r\n";
+const std::string example_line = "12/17/1998,14:03:22,  41414938, -81861397,     0";
+const int64_t example_time = 913925002;  // 1998-12-17 14:03:22 CST
+
+struct line_case {
+    const char* line;
+    bool parses;
+    int64_t time;
+    int32_t lat, lon;
+};
+
+TEST(trail_file, parses_lines_as_local_time)
+{
+    test::zone_guard zone(chicago);
+    const line_case cases[] = {
+        {"12/17/1998,14:03:22,  41414938, -81861397,     0", true, example_time, 41414938, -81861397},
+        // A line from the conduit: its third number is dropped.
+        {"07/04/1998,09:05:00,  41414938, -81861397,    12", true, 899561100, 41414938, -81861397},
+        {" 7/ 4/  98, 9: 5: 0,41414938,-81861397,12", true, 899561100, 41414938, -81861397},
+        {"+7/+4/+98,+9:+5:+0,+1,-2,-3", true, 899561100, 1, -2},
+        {"\t7/4/1998,9:5:0,0,0,0 and whatever follows", true, 899561100, 0, 0},
+        {"12/17/1998,14:03:22,-2147483648,2147483647,0", true, example_time, -2147483647 - 1, 2147483647},
+        // Year fix-up.
+        {"1/1/99,0:0:0,0,0,0", true, 915170400, 0, 0},
+        {"1/2/5,3:4:5,0,0,0", true, -2051103355, 0, 0},
+        {"1/2/1850,3:4:5,0,0,0", true, 852195845, 0, 0},
+        {"1/2/100,3:4:5,0,0,0", true, 852195845, 0, 0},
+        {"1/2/-5,3:4:5,0,0,0", true, 852195845, 0, 0},
+        {"1/1/0,0:0:0,0,0,0", true, -2208967200, 0, 0},
+        {"1/2/2001,3:4:5,0,0,0", true, 978426245, 0, 0},
+        // Out-of-range fields are normalised, not rejected.
+        {"13/1/1998,0:0:0,0,0,0", true, 915170400, 0, 0},
+        {"12/31/1998,23:59:60,0,0,0", true, 915170400, 0, 0},
+        // Beyond January 2038.
+        {"06/01/2040,12:00:00,0,0,0", true, 2222182800, 0, 0},
+        // Rejects.
+        {"", false, 0, 0, 0},
+        {"12/17/1998,14:03:22,  41414938, -81861397", false, 0, 0, 0},
+        {"12/17/1998,14:03:22,  41414938, -81861397,", false, 0, 0, 0},
+        {"12-17-1998,14:03:22,0,0,0", false, 0, 0, 0},
+        {"12 /17/1998,14:03:22,0,0,0", false, 0, 0, 0},
+        {"12/17/1998,14:03:22,- 5,0,0", false, 0, 0, 0},
+        {"12/17/1998,14:03:22,x,0,0", false, 0, 0, 0},
+        {"12/17/1998,14:03:22,2147483648,0,0", false, 0, 0, 0},
+        {"12/17/1998,14:03:22,0,-2147483649,0", false, 0, 0, 0},
+        {"12/17/1998,14:03:22,0,0,99999999999999999999999", false, 0, 0, 0},
+        {"2147483647/1/2147483647,0:0:0,0,0,0", false, 0, 0, 0},
+        {"-2147483648/1/1998,0:0:0,0,0,0", false, 0, 0, 0},
+    };
+    for (const line_case& c : cases) {
+        breadcrumb crumb(-7, -7, -7);
+        const std::string line = c.line;
+        ASSERT_EQ(parse_trail_line(line, crumb), c.parses) << c.line;
+        if (c.parses) {
+            EXPECT_EQ(crumb.time, c.time) << c.line;
+            EXPECT_EQ(crumb.lat, c.lat) << c.line;
+            EXPECT_EQ(crumb.lon, c.lon) << c.line;
+        }
+    }
+    // A NUL inside the line is not a field.
+    const std::string with_nul("12/17/1998,14:03:22,0,\0,0", 25);
+    breadcrumb crumb;
+    EXPECT_FALSE(parse_trail_line(with_nul, crumb));
+}
+
+TEST(trail_file, daylight_saving_follows_the_rules_of_each_date)
+{
+    test::zone_guard zone(chicago);
+    const struct {
+        const char* local;
+        int64_t time;
+    } cases[] = {
+        {"03/08/2026,01:59:59", 1772956799},  // last second of standard time
+        {"03/08/2026,03:00:00", 1772956800},  // one second later, daylight time
+        {"11/01/2026,00:59:59", 1793512799},
+        {"11/01/2026,02:00:00", 1793520000},  // standard time again
+        {"03/15/1998,12:00:00", 889984800},   // 1998: daylight time began in April
+        {"03/15/2026,12:00:00", 1773594000},
+        {"04/05/1998,01:59:59", 891763199},
+        {"04/05/1998,03:00:00", 891763200},
+    };
+    for (const auto& c : cases) {
+        const std::string line = std::string(c.local) + ",1,2,0";
+        breadcrumb crumb;
+        ASSERT_TRUE(parse_trail_line(line, crumb)) << c.local;
+        EXPECT_EQ(crumb.time, c.time) << c.local;
+        // And back: the writer shows the same local time.
+        std::string written;
+        ASSERT_TRUE(format_trail_line(crumb, written));
+        EXPECT_EQ(written.substr(0, 19), c.local);
+    }
+    // 02:30 on the spring-forward day does not exist; it is normalised to
+    // one of its neighbours, never rejected.
+    const std::string gap = "03/08/2026,02:30:00,0,0,0";
+    breadcrumb crumb;
+    ASSERT_TRUE(parse_trail_line(gap, crumb));
+    EXPECT_TRUE(crumb.time == 1772955000 || crumb.time == 1772958600) << crumb.time;
+}
+
+TEST(trail_file, writes_fixed_lines)
+{
+    test::zone_guard zone(chicago);
+    const struct {
+        breadcrumb crumb;
+        const char* line;
+    } cases[] = {
+        {{example_time, 41414938, -81861397}, "12/17/1998,14:03:22,  41414938, -81861397,     0\r\n"},
+        {{899561100, 0, 0}, "07/04/1998,09:05:00,         0,         0,     0\r\n"},
+        {{1793518200, -1, 1}, "11/01/2026,01:30:00,        -1,         1,     0\r\n"},  // CST after the fall back
+        {{2222182800, 999999999, -999999999}, "06/01/2040,12:00:00, 999999999,-999999999,     0\r\n"},
+        // Values beyond ten characters widen the line.
+        {{0, -2147483647 - 1, 2147483647}, "12/31/1969,18:00:00,-2147483648,2147483647,     0\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        ASSERT_TRUE(format_trail_line(c.crumb, line)) << c.line;
+        EXPECT_EQ(line, c.line);
+    }
+    breadcrumb unrepresentable(std::numeric_limits<int64_t>::max(), 0, 0);
+    std::string line;
+    EXPECT_FALSE(format_trail_line(unrepresentable, line));
+}
+
+void add_crumbs(trail_list& trail, std::initializer_list<breadcrumb> crumbs)
+{
+    for (const breadcrumb& c : crumbs)
+        append_breadcrumb(trail, std::make_unique<breadcrumb>(c.time, c.lat, c.lon));
+}
+
+// Reads bytes from a real file into trail.
+bool read_bytes(const test::temp_dir& dir, const std::string& bytes, trail_list& trail, std::string& errors)
+{
+    const std::string path = dir.file("read.csv");
+    test::write_file_bytes(path, bytes);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    EXPECT_NE(file, nullptr);
+    if (!file)
+        return false;
+    const bool ok = read_trail(file, trail, errors);
+    std::fclose(file);
+    return ok;
+}
+
+TEST(trail_file, reads_files_line_by_line)
+{
+    test::zone_guard zone(chicago);
+    test::temp_dir dir;
+    const std::string a = "12/17/1998,14:03:22,  41414938, -81861397,     0";
+    const std::string b = "07/04/1998,09:05:00,  41000001, -81000001,    12";
+    const std::string fifty = "12/17/1998,14:03:22,41414938,-81861397,0         x";
+    ASSERT_EQ(fifty.size(), 50u);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool ok;
+        std::vector<int32_t> lats;
+    } cases[] = {
+        {"empty file", "", true, {}},
+        {"crlf lines", a + "\r\n" + b + "\r\n", true, {41414938, 41000001}},
+        {"lf lines", a + "\n" + b + "\n", true, {41414938, 41000001}},
+        {"last line without end", a + "\r\n" + b, true, {41414938, 41000001}},
+        {"empty line in the middle", a + "\r\n\r\n" + b + "\r\n", false, {41414938}},
+        {"empty line at the end", a + "\r\n\n", false, {41414938}},
+        {"bad line stops reading", a + "\r\nnonsense\r\n" + b + "\r\n", false, {41414938}},
+        // 60 characters: the first 50 parse, the last 10 do not.
+        {"long line split at 50", a + "0123456789AB\r\n" + b + "\r\n", false, {41414938}},
+        {"50 characters are one line", fifty + "\r\n" + b + "\r\n", true, {41414938, 41000001}},
+        // The remainder after exactly 50 characters is a line of its own.
+        {"remainder after 50 is the next line", fifty + "1/1/98,0:0:0,7,8,9\r\n", true, {41414938, 7}},
+        {"lone carriage return is a character", "1/1/98,0:0:0,1,2,3\r1/1/98,0:0:0,4,5,6\r\n", true, {1}},
+        {"megabyte without a line end", std::string(1 << 20, '7'), false, {}},
+    };
+    for (const auto& c : cases) {
+        trail_list trail;
+        add_crumbs(trail, {{1, 5, 6}});
+        std::string errors = "earlier\r\n";
+        EXPECT_EQ(read_bytes(dir, c.bytes, trail, errors), c.ok) << c.what;
+        EXPECT_EQ(errors, c.ok ? "earlier\r\n" : "earlier\r\n" + parse_error) << c.what;
+        // Breadcrumbs already in the trail stay in front.
+        std::vector<int32_t> expected{5}, lats;
+        expected.insert(expected.end(), c.lats.begin(), c.lats.end());
+        for (const breadcrumb& crumb : trail)
+            lats.push_back(crumb.lat);
+        EXPECT_EQ(lats, expected) << c.what;
+        EXPECT_EQ(trail.first()->time, 1);
+    }
+}
+
+TEST(trail_file, save_and_reopen_keeps_times_and_bytes)
+{
+    test::zone_guard zone(chicago);
+    test::temp_dir dir;
+    trail_list trail;
+    add_crumbs(trail, {{example_time, 41414938, -81861397}, {1772956800, 1, -1}, {1793520000, -90000000, 180000000}});
+    const std::string path = dir.file("trail.csv");
+    std::string errors;
+    ASSERT_TRUE(save_trail_file(path, trail, errors));
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(test::read_file_bytes(path),
+              "12/17/1998,14:03:22,  41414938, -81861397,     0\r\n"
+              "03/08/2026,03:00:00,         1,        -1,     0\r\n"
+              "11/01/2026,02:00:00, -90000000, 180000000,     0\r\n");
+
+    trail_list reread;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(read_trail(file, reread, errors));
+    std::fclose(file);
+    ASSERT_EQ(reread.count(), 3);
+    const breadcrumb* r = reread.first();
+    for (const breadcrumb& original : trail) {
+        EXPECT_EQ(std::tie(r->time, r->lat, r->lon), std::tie(original.time, original.lat, original.lon));
+        r = trail_list::next_of(r);
+    }
+    // Saving again over the file gives the same bytes and leaves nothing else.
+    const std::string first = test::read_file_bytes(path);
+    ASSERT_TRUE(save_trail_file(path, reread, errors));
+    EXPECT_EQ(test::read_file_bytes(path), first);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(trail_file, failed_save_keeps_the_old_file)
+{
+    test::zone_guard zone(chicago);
+    test::temp_dir dir;
+    const std::string path = dir.file("trail.csv");
+    test::write_file_bytes(path, "old contents\r\n");
+    std::filesystem::permissions(path, std::filesystem::perms(0640));
+    // The second breadcrumb's time has no calendar date: writing fails half way.
+    trail_list bad;
+    add_crumbs(bad, {{example_time, 1, 2}, {std::numeric_limits<int64_t>::max(), 3, 4}});
+    std::string errors;
+    EXPECT_FALSE(save_trail_file(path, bad, errors));
+    EXPECT_EQ(errors, "Unable to save the breadcrumb trail file " + path + ".\r\n");
+    EXPECT_EQ(test::read_file_bytes(path), "old contents\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    // A successful save keeps the old file's permissions.
+    trail_list good;
+    add_crumbs(good, {{example_time, 1, 2}});
+    ASSERT_TRUE(save_trail_file(path, good, errors));
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+
+    errors.clear();
+    EXPECT_FALSE(save_trail_file(dir.file("missing/trail.csv"), bad, errors));
+    EXPECT_FALSE(errors.empty());
+}
+
+TEST(trail_file, write_reports_a_full_device)
+{
+    test::zone_guard zone(chicago);
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    if (!full)
+        GTEST_SKIP() << "/dev/full is not available";
+    trail_list trail;
+    add_crumbs(trail, {{example_time, 1, 2}});
+    EXPECT_FALSE(write_trail(full, trail));
+    std::fclose(full);
+}
+
+}  // namespace
+}  // namespace quill

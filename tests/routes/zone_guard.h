@@ -1,0 +1,35 @@
+#pragma once
+// Puts the process into a given time zone for one test and restores the
+// previous setting afterwards.
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace quill::test {
+
+class zone_guard {
+public:
+    explicit zone_guard(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ"))
+            old_ = old;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~zone_guard()
+    {
+        if (old_)
+            ::setenv("TZ", old_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    zone_guard(const zone_guard&) = delete;
+    zone_guard& operator=(const zone_guard&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
+}  // namespace quill::test
