@@ -81,4 +81,19 @@ bool text_line_reader::read(std::string_view& text, size_t max_chars)
     return true;
 }
 
+bool text_line_reader::read_line(std::string_view& text, size_t max_chars)
+{
+    if (!read(text, max_chars))
+        return false;
+    if (text.size() < max_chars)
+        return true;
+    // The piece is copied aside: skipping the rest may refill the buffer.
+    line_.assign(text.data(), text.size());
+    std::string_view rest;
+    while (read(rest, 4096) && rest.size() == 4096) {
+    }
+    text = line_;
+    return true;
+}
+
 }  // namespace quill

@@ -35,6 +35,16 @@ TEST(text_line_reader, reads_pieces_of_at_most_the_limit)
             got.emplace_back(piece);
         EXPECT_EQ(got, r.pieces) << r.what;
     }
+    // Whole lines, cut to the limit.
+    test::write_file_bytes(dir.file("t.txt"), "abcdefghij\r\nabcd\r\nab\n" + std::string(9000, 'z') + "\nend");
+    text_line_reader in;
+    ASSERT_TRUE(in.open(dir.file("t.txt")));
+    std::vector<std::string> got;
+    std::string_view line;
+    while (in.read_line(line, 4))
+        got.emplace_back(line);
+    EXPECT_EQ(got, (std::vector<std::string>{"abcd", "abcd", "ab", "zzzz", "end"}));
+
     text_line_reader none;
     EXPECT_FALSE(none.open(dir.file("missing.txt")));
 }
