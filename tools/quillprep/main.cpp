@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "console_interaction.h"
+#include "desk/mapdata/county_index.h"
+#include "desk/mapdata/place_point.h"
+#include "desk/prep/boundary_processing.h"
+#include "desk/prep/index_builder.h"
+#include "desk/prep/place_processing.h"
 #include "desk/prep/tiger_import.h"
 #include "map_file_info.h"
 
@@ -25,6 +30,13 @@ const char usage[] =
     "                              shape-point file), replacing the street layer files\n"
     "  import-dir DIR [--append]   import every county file of DIR, the first replacing the\n"
     "                              layer files (with --append: every one appending)\n"
+    "  get-points FILE             the places list FILE into Points.binary, each place in the\n"
+    "                              county of County.index whose box holds it\n"
+    "  state-boundaries FILE.are   the state outline files from FILE.are and FILE.geo\n"
+    "  county-boundaries FILE.are FILE.geo\n"
+    "                              widens the county boxes of County.index by the county lines\n"
+    "  build-index                 County.index from the layer files and Points.binary\n"
+    "  export-index FILE           County.index as comma-separated text\n"
     "  info FILE...                what a map file holds\n"
     "\n"
     "The street layer files are in the tiger directory, the other map files in the data\n"
@@ -91,6 +103,48 @@ int run_import(tiger_import_kind kind, const std::string& chosen, const options&
     return ok ? 0 : 1;
 }
 
+// The county index as a map document holds it: read from the data
+// directory when there is one.
+void load_index(county_list& index, const options& o)
+{
+    std::string errors;
+    load_county_index(index, o.data_dir + county_index_file_name, errors);
+}
+
+// The boundary commands end quietly on a missing area file, as the program's
+// do; on a console that needs saying.
+bool readable(const std::string& path, console_interaction& ui)
+{
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec))
+        return true;
+    ui.show_message("Unable to open file " + path);
+    return false;
+}
+
+int run_get_points(const std::string& input, const options& o, console_interaction& ui)
+{
+    county_list index;
+    load_index(index, o);
+    if (index.empty()) {
+        ui.show_message("Must read US Route Indices first");
+        return 1;
+    }
+    return process_points(input, o.data_dir + points_file_name, index, ui) ? 0 : 1;
+}
+
+int run_county_boundaries(const std::string& area, const std::string& geo, const options& o,
+                          console_interaction& ui)
+{
+    if (!readable(area, ui) || !readable(geo, ui))
+        return 1;
+    county_list index;
+    load_index(index, o);
+    const bool ok = process_county_boundaries(area, geo, index, ui);
+    const long written = save_county_index(index, o.data_dir + county_index_file_name, ui);
+    return ok && written == long(index.count()) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -114,6 +168,26 @@ int main(int argc, char** argv)
     if (command == "import-dir" && args == 1)
         return run_import(o.append ? tiger_import_kind::append_all_in_directory : tiger_import_kind::all_in_directory,
                           (fs::path(o.words[1]) / "county.bw1").string(), o, ui);
+    if (command == "get-points" && args == 1)
+        return run_get_points(o.words[1], o, ui);
+    if (command == "state-boundaries" && args == 1)
+        return readable(o.words[1], ui) &&
+                       process_state_boundaries(o.words[1], fs::path(o.words[1]).replace_extension("geo").string(),
+                                        o.data_dir, ui)
+                   ? 0
+                   : 1;
+    if (command == "county-boundaries" && args == 2)
+        return run_county_boundaries(o.words[1], o.words[2], o, ui);
+    if (command == "build-index" && args == 0) {
+        county_list index;
+        load_index(index, o);
+        return build_indices(index, o.tiger_dir, o.data_dir, ui) ? 0 : 1;
+    }
+    if (command == "export-index" && args == 1) {
+        county_list index;
+        load_index(index, o);
+        return export_county_indices(index, o.words[1], ui) ? 0 : 1;
+    }
     if (command == "info" && args >= 1) {
         bool ok = true;
         for (size_t i = 1; i < o.words.size(); ++i) {
