@@ -71,7 +71,7 @@ void import_once(benchmark::State& state, const county_input& input, bool litera
     const std::string out = (input.dir / "out").string() + "/";
     fs::create_directories(out);
     for (auto _ : state) {
-        layer_lists layers;
+        street_layers layers;
         std::string report;
         std::unique_ptr<chain_store> store;
         if (literal)

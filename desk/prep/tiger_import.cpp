@@ -160,7 +160,7 @@ void read_shape_points(const std::string& shape_file, chain_store& store, std::s
 
 }  // namespace
 
-void make_roads(const chain_store& store, layer_lists& layers, std::string& report, progress_sink& progress)
+void make_roads(const chain_store& store, street_layers& layers, std::string& report, progress_sink& progress)
 {
     const std::vector<tiger_record*> records = store.records();
     const int state = records.empty() ? 0 : records.front()->state;
@@ -182,7 +182,7 @@ void make_roads(const chain_store& store, layer_lists& layers, std::string& repo
     report += format_text("tiger_record.reduce: %d nodes cut\r\n", cut);
 }
 
-bool read_county(const std::string& file_name, layer_lists& layers, std::string& report, user_interaction& ui,
+bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
                  chain_store* store)
 {
     for (street_list& list : layers)
@@ -243,7 +243,7 @@ bool read_county(const std::string& file_name, layer_lists& layers, std::string&
     return true;
 }
 
-void apply_corrections(layer_lists& layers, std::string& report, progress_sink& progress)
+void apply_corrections(street_layers& layers, std::string& report, progress_sink& progress)
 {
     long corrections = 0, streets = 0;
     for (street_list& list : layers) {
@@ -279,7 +279,7 @@ void apply_corrections(layer_lists& layers, std::string& report, progress_sink& 
     }
 }
 
-bool write_layer_files(const std::string& tiger_dir, const layer_lists& layers, bool append, std::string& report,
+bool write_layer_files(const std::string& tiger_dir, const street_layers& layers, bool append, std::string& report,
                        user_interaction& ui)
 {
     long raw = 0, x_short = 0, y_short = 0, both_short = 0;
@@ -342,7 +342,7 @@ bool write_layer_files(const std::string& tiger_dir, const layer_lists& layers, 
 namespace {
 enum class county_result { not_read, written, write_failed };
 
-county_result import_one(const std::string& file_name, const std::string& tiger_dir, layer_lists& layers,
+county_result import_one(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
                          std::string& report, bool append, user_interaction& ui, chain_store* store)
 {
     for (street_list& list : layers)
@@ -358,7 +358,7 @@ county_result import_one(const std::string& file_name, const std::string& tiger_
 }
 }  // namespace
 
-bool import_county(const std::string& file_name, const std::string& tiger_dir, layer_lists& layers,
+bool import_county(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
                    std::string& report, bool append, user_interaction& ui, chain_store* store)
 {
     return import_one(file_name, tiger_dir, layers, report, append, ui, store) == county_result::written;
@@ -384,7 +384,7 @@ std::vector<std::string> county_files_in(const std::string& directory)
 }
 
 bool import_tiger(tiger_import_kind kind, const std::string& chosen_file, const std::string& tiger_dir,
-                  layer_lists& layers, std::string& report, user_interaction& ui)
+                  street_layers& layers, std::string& report, user_interaction& ui)
 {
     bool ok = true;
     if (kind == tiger_import_kind::one_file) {
@@ -414,7 +414,7 @@ bool import_tiger(tiger_import_kind kind, const std::string& chosen_file, const 
     return ok;
 }
 
-void command_import_tiger_county(tiger_import_kind kind, const std::string& tiger_dir, layer_lists& layers,
+void command_import_tiger_county(tiger_import_kind kind, const std::string& tiger_dir, street_layers& layers,
                                  user_interaction& ui)
 {
     std::string chosen;

@@ -7,14 +7,12 @@
 
 #include "common/road_layer.h"
 #include "common/user_interaction.h"
+#include "desk/mapdata/street_layers.h"
 #include "desk/mapdata/tiger_street.h"
 #include "desk/prep/chain_store.h"
 #include "desk/prep/tiger_record.h"
 
 namespace quill {
-
-// The working street lists of an import, [0] for layer 1.
-using layer_lists = std::array<street_list, layer_count>;
 
 constexpr size_t chain_record_length = 228;  // type 1
 constexpr size_t shape_record_length = 208;  // type 2
@@ -35,24 +33,24 @@ std::string shape_file_name(const std::string& county_file);
 // Reads a county into layers (which it empties first). The store does the
 // joining; null uses the indexed one. False when the county file cannot be
 // opened.
-bool read_county(const std::string& file_name, layer_lists& layers, std::string& report, user_interaction& ui,
+bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
                  chain_store* store = nullptr);
 
 // Builds the streets of the kept records into layers, in list order.
-void make_roads(const chain_store& store, layer_lists& layers, std::string& report, progress_sink& progress);
+void make_roads(const chain_store& store, street_layers& layers, std::string& report, progress_sink& progress);
 
 // The built-in corrections of known errors of the TIGER data, and west
 // longitudes for every street.
-void apply_corrections(layer_lists& layers, std::string& report, progress_sink& progress);
+void apply_corrections(street_layers& layers, std::string& report, progress_sink& progress);
 
 // Writes the lists to tiger_dir's layer files, replacing them or appending
 // to them. False when a layer could not be written.
-bool write_layer_files(const std::string& tiger_dir, const layer_lists& layers, bool append, std::string& report,
+bool write_layer_files(const std::string& tiger_dir, const street_layers& layers, bool append, std::string& report,
                        user_interaction& ui);
 
 // One county: read, correct, write. A county file that cannot be opened
 // leaves the layer files alone (nothing would replace them but empty files).
-bool import_county(const std::string& file_name, const std::string& tiger_dir, layer_lists& layers,
+bool import_county(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
                    std::string& report, bool append, user_interaction& ui, chain_store* store = nullptr);
 
 enum class tiger_import_kind {
@@ -68,11 +66,11 @@ std::vector<std::string> county_files_in(const std::string& directory);
 // The import of a command after its file was chosen. The report is what the
 // "Tiger imported" dialog shows; false when some county or layer failed.
 bool import_tiger(tiger_import_kind kind, const std::string& chosen_file, const std::string& tiger_dir,
-                  layer_lists& layers, std::string& report, user_interaction& ui);
+                  street_layers& layers, std::string& report, user_interaction& ui);
 
 // A whole Import Tiger County command: file chooser, import, report dialog,
 // and the working lists emptied.
-void command_import_tiger_county(tiger_import_kind kind, const std::string& tiger_dir, layer_lists& layers,
+void command_import_tiger_county(tiger_import_kind kind, const std::string& tiger_dir, street_layers& layers,
                                  user_interaction& ui);
 
 }  // namespace quill

@@ -34,7 +34,7 @@ TEST(tiger_dc_county, imports_the_district_of_columbia)
 
     test::temp_dir out;
     test::scripted_interaction ui;
-    layer_lists layers;
+    street_layers layers;
     std::string report;
     ASSERT_TRUE(import_county(dc_dir + "TGR11001.RT1", out.dir(), layers, report, false, ui));
     EXPECT_TRUE(ui.messages.empty());

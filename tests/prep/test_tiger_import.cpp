@@ -24,7 +24,7 @@ struct street_view {
     std::vector<geo_point> nodes;
 };
 
-std::vector<street_view> streets_of(const layer_lists& layers)
+std::vector<street_view> streets_of(const street_layers& layers)
 {
     std::vector<street_view> out;
     for (int k = 0; k < layer_count; ++k)
@@ -140,7 +140,7 @@ TEST(tiger_import, joins_chains_by_name_class_type_and_end_nodes)
         for (const chain_spec& c : r.chains)
             lines.push_back(chain_line(c));
         files.write(lines);
-        layer_lists layers;
+        street_layers layers;
         std::string report;
         test::scripted_interaction ui;
         ASSERT_TRUE(read_county(files.bw1(), layers, report, ui)) << r.what;
@@ -163,7 +163,7 @@ TEST(tiger_import, reports_counts_and_progress_of_a_county)
                  chain_line({102, "Main", "A41", "St", p2, p3}), chain_line({104, "Conrail", "B11", "", p1, p4}),
                  chain_line({105, "Elm", "A41", "St", p1, p3})},
                 {shape_line(105, 1, {{-93600500, 42000100}, {-93600600, 42000200}}), shape_line(999, 1, {p1})});
-    layer_lists layers;
+    street_layers layers;
     std::string report;
     test::scripted_interaction ui;
     ASSERT_TRUE(read_county(files.bw1(), layers, report, ui));
@@ -204,7 +204,7 @@ TEST(tiger_import, inserts_shape_points_in_chain_order)
         for (const chain_spec& c : r.chains)
             lines.push_back(chain_line(c));
         files.write(lines, {shapes[0], shapes[1]});
-        layer_lists layers;
+        street_layers layers;
         std::string report;
         test::scripted_interaction ui;
         ASSERT_TRUE(read_county(files.bw1(), layers, report, ui));
@@ -255,7 +255,7 @@ TEST(tiger_import, rejects_short_records_and_missing_files)
     county_files files;
     std::string short_line = chain_line({101, "Main", "A41", "St", p1, p2}).substr(0, 227);
     files.write({short_line, chain_line({102, "Elm", "A41", "St", p1, p2}) + "xyz"}, {std::string(207, '2')});
-    layer_lists layers;
+    street_layers layers;
     std::string report;
     test::scripted_interaction ui;
     ASSERT_TRUE(read_county(files.bw1(), layers, report, ui));
@@ -285,7 +285,7 @@ TEST(tiger_import, corrects_known_streets)
     chain_spec east{7, "Far East", "A41", "Rd", {179000000, 51000000}, {-179000000, 51000000}};
     files.write({chain_line(denton), chain_line(ontario), chain_line(east)});
     test::scripted_interaction ui;
-    layer_lists layers;
+    street_layers layers;
     std::string report;
     ASSERT_TRUE(import_county(files.bw1(), files.dir.dir(), layers, report, false, ui));
     const std::vector<street_view> got = streets_of(layers);
@@ -315,7 +315,7 @@ TEST(tiger_import, replaces_appends_and_keeps_layer_files)
     files.write({chain_line({101, "Main", "A41", "St", p1, p2}), chain_line({102, "Hwy", "A21", "", p3, p4})});
     test::temp_dir out;
     test::scripted_interaction ui;
-    layer_lists layers;
+    street_layers layers;
     std::string report;
     ASSERT_TRUE(import_county(files.bw1(), out.dir(), layers, report, false, ui));
     const std::string once = test::read_file_bytes(out.file("TigerA4.binary"));
@@ -365,7 +365,7 @@ TEST(tiger_import, directory_commands_take_every_county_file)
     };
     for (const row r : {row{tiger_import_kind::all_in_directory, 1}, row{tiger_import_kind::append_all_in_directory, 2}}) {
         test::scripted_interaction ui;
-        layer_lists layers;
+        street_layers layers;
         std::string report;
         EXPECT_TRUE(import_tiger(r.kind, in.file("b.BW1"), out.dir(), layers, report, ui));
         const std::string bytes = test::read_file_bytes(out.file("TigerA4.binary"));
@@ -377,7 +377,7 @@ TEST(tiger_import, directory_commands_take_every_county_file)
 
     test::temp_dir empty;
     test::scripted_interaction ui;
-    layer_lists layers;
+    street_layers layers;
     std::string report;
     EXPECT_FALSE(import_tiger(tiger_import_kind::all_in_directory, empty.file("x.bw1"), out.dir(), layers, report, ui));
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"No *.BW1 files in current directory\n"}));

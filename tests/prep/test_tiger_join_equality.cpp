@@ -22,7 +22,7 @@ import_result import_with(const std::string& county_file, chain_store* store)
 {
     test::temp_dir out;
     test::scripted_interaction ui;
-    layer_lists layers;
+    street_layers layers;
     import_result result;
     EXPECT_TRUE(import_county(county_file, out.dir(), layers, result.report, false, ui, store));
     result.statuses = ui.statuses;

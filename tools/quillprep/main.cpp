@@ -1,9 +1,8 @@
 // quillprep: the map data preparation commands of quilldesk for batch work,
 // over the same code as the program's commands.
-#include <QSettings>
-#include <QString>
-
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -11,6 +10,9 @@
 
 #include "console_interaction.h"
 #include "desk/mapdata/county_index.h"
+#include "desk/mapdata/doc_quilldesk.h"
+#include "desk/prep/index_list_rows.h"
+#include "platform/qt/qsettings_store.h"
 #include "desk/mapdata/place_point.h"
 #include "desk/prep/boundary_processing.h"
 #include "desk/prep/index_builder.h"
@@ -38,6 +40,10 @@ const char usage[] =
     "  build-index                 County.index from the layer files and Points.binary\n"
     "  export-index FILE           County.index as comma-separated text\n"
     "  info FILE...                what a map file holds\n"
+    "  view LEFT TOP RIGHT BOTTOM [--cutoff N] [--layers-off LIST]\n"
+    "                              loads that box as a map window would and lists what it\n"
+    "                              holds (degrees with a decimal point, else micro-degrees;\n"
+    "                              LIST: layer numbers such as 5,6,7)\n"
     "\n"
     "The street layer files are in the tiger directory, the other map files in the data\n"
     "directory; both default to the settings of quilldesk, then to the bundled map.\n";
@@ -45,6 +51,8 @@ const char usage[] =
 struct options {
     std::string tiger_dir, data_dir;
     bool append = false;
+    long cutoff = -1;         // -1: the setting
+    std::string layers_off;  // empty: the settings' switches
     std::vector<std::string> words;
 };
 
@@ -69,12 +77,6 @@ std::string bundled_map_dir(const char* argv0)
     return "";
 }
 
-std::string setting_or(const char* key, const std::string& fallback)
-{
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Larchmere", "quilldesk");
-    const QString value = settings.value(QString("Settings/") + key).toString();
-    return value.isEmpty() ? fallback : as_directory(value.toStdString());
-}
 
 bool parse(int argc, char** argv, options& o)
 {
@@ -84,6 +86,10 @@ bool parse(int argc, char** argv, options& o)
             (a == "--tiger-dir" ? o.tiger_dir : o.data_dir) = as_directory(argv[++i]);
         else if (a == "--append")
             o.append = true;
+        else if (a == "--cutoff" && i + 1 < argc)
+            o.cutoff = std::strtol(argv[++i], nullptr, 10);
+        else if (a == "--layers-off" && i + 1 < argc)
+            o.layers_off = argv[++i];
         else if (a == "--help" || a == "-h")
             return false;
         else if (a.size() > 2 && a.rfind("--", 0) == 0)
@@ -96,7 +102,7 @@ bool parse(int argc, char** argv, options& o)
 
 int run_import(tiger_import_kind kind, const std::string& chosen, const options& o, console_interaction& ui)
 {
-    layer_lists layers;
+    street_layers layers;
     std::string report;
     const bool ok = import_tiger(kind, chosen, o.tiger_dir, layers, report, ui);
     ui.show_errors("Tiger imported", "", report);
@@ -145,6 +151,48 @@ int run_county_boundaries(const std::string& area, const std::string& geo, const
     return ok && written == long(index.count()) ? 0 : 1;
 }
 
+// A coordinate argument: degrees when it has a decimal point, else micro-degrees.
+bool coordinate(const std::string& text, int32_t& value)
+{
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0')
+        return false;
+    value = int32_t(text.find('.') != std::string::npos ? std::lround(v * 1e6) : std::lround(v));
+    return true;
+}
+
+int run_view(const std::vector<std::string>& words, const options& o, quill_settings& settings,
+             console_interaction& ui)
+{
+    geo_box box;
+    if (!coordinate(words[1], box.left) || !coordinate(words[2], box.top) || !coordinate(words[3], box.right) ||
+        !coordinate(words[4], box.bottom)) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    if (o.cutoff >= 0)
+        settings.display_cutoff = int32_t(o.cutoff);
+    if (!o.layers_off.empty()) {
+        for (bool& on : settings.layer_on)
+            on = true;
+        for (const char* p = o.layers_off.c_str(); *p; ++p)
+            if (*p >= '1' && *p <= '7')
+                settings.layer_on[*p - '1'] = false;
+    }
+    // The document keeps its view box in a store of its own, so looking at a
+    // box here never moves the program's next window.
+    memory_settings_store document_store;
+    doc_quilldesk document(settings, document_store, ui);
+    document.open_county_index();
+    const int shown_before = ui.messages_shown;
+    document.load_view(box, nullptr);
+    std::printf("layers_shown %d\n", int(document.layers_shown));
+    for (const std::string& row : index_list_rows(document, 0.0))
+        std::printf("%s\n", row.c_str());
+    return ui.messages_shown == shown_before ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -154,11 +202,21 @@ int main(int argc, char** argv)
         std::fputs(usage, stderr);
         return 2;
     }
+    // The program's settings, with the bundled map where they name no folder.
+    quill_settings settings;
     const std::string bundled = bundled_map_dir(argv[0]);
+    settings.tiger_dir = bundled;
+    settings.data_dir = bundled;
+    {
+        qsettings_store store;
+        load_settings(store, settings);
+    }
     if (o.tiger_dir.empty())
-        o.tiger_dir = setting_or("BinaryTigerDir", bundled);
+        o.tiger_dir = as_directory(settings.tiger_dir);
     if (o.data_dir.empty())
-        o.data_dir = setting_or("BinaryDataDir", bundled);
+        o.data_dir = as_directory(settings.data_dir);
+    settings.tiger_dir = o.tiger_dir;
+    settings.data_dir = o.data_dir;
 
     console_interaction ui;
     const std::string& command = o.words[0];
@@ -188,6 +246,8 @@ int main(int argc, char** argv)
         load_index(index, o);
         return export_county_indices(index, o.words[1], ui) ? 0 : 1;
     }
+    if (command == "view" && args == 4)
+        return run_view(o.words, o, settings, ui);
     if (command == "info" && args >= 1) {
         bool ok = true;
         for (size_t i = 1; i < o.words.size(); ++i) {
