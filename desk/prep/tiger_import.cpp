@@ -55,6 +55,32 @@ std::string temporary_name(const std::string& path)
 
 }  // namespace
 
+namespace {
+
+// The state and county of a chain: the left side when both its codes are
+// set, else the right side; neither gives a report line.
+void county_fips(std::string_view line, int64_t& state, int64_t& county, std::string& report)
+{
+    const int64_t state_left = column_number(line, 131, 132);
+    const int64_t county_left = column_number(line, 135, 137);
+    state = column_number(line, 133, 134);
+    county = column_number(line, 138, 140);
+    if (state_left != 0 && county_left != 0) {
+        state = state_left;
+        county = county_left;
+    }
+    if (state == 0 && county == 0)
+        report += format_text("County FIPS missing: TLID=%ld\r\n", long(int32_t(column_number(line, 6, 15))));
+}
+
+void check_county_fips(std::string_view line, std::string& report)
+{
+    int64_t state, county;
+    county_fips(line, state, county, report);
+}
+
+}  // namespace
+
 std::unique_ptr<tiger_record> parse_chain_record(std::string_view line, std::string& report)
 {
     auto record = std::make_unique<tiger_record>();
@@ -65,17 +91,8 @@ std::unique_ptr<tiger_record> parse_chain_record(std::string_view line, std::str
     copy_field(record->feature_type, sizeof record->feature_type, column_text(line, 50, 53));
     copy_field(record->cfcc, sizeof record->cfcc, column_text(line, 56, 58));
 
-    const int64_t state_left = column_number(line, 131, 132);
-    const int64_t state_right = column_number(line, 133, 134);
-    const int64_t county_left = column_number(line, 135, 137);
-    const int64_t county_right = column_number(line, 138, 140);
-    int64_t state = state_right, county = county_right;
-    if (state_left != 0 && county_left != 0) {
-        state = state_left;
-        county = county_left;
-    }
-    if (state == 0 && county == 0)
-        report += format_text("County FIPS missing: TLID=%ld\r\n", long(tlid));
+    int64_t state, county;
+    county_fips(line, state, county, report);
     record->state = int16_t(state);
     record->county = uint16_t(county);
 
@@ -210,14 +227,17 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
             continue;
         }
         ++read;
-        std::unique_ptr<tiger_record> record;
-        try {
-            record = parse_chain_record(line, report);
-        } catch (const std::bad_alloc&) {
-            ui.show_message("Out of Memory");
-            continue;
-        }
-        if (record->cfcc[0] == 'A') {
+        if (column_text(line, 56, 56) != "A") {
+            // Not a road: only its report line matters.
+            check_county_fips(line, report);
+        } else {
+            std::unique_ptr<tiger_record> record;
+            try {
+                record = parse_chain_record(line, report);
+            } catch (const std::bad_alloc&) {
+                ui.show_message("Out of Memory");
+                continue;
+            }
             ++kept;
             if (store->insert(std::move(record)))
                 ++combined;

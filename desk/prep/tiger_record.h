@@ -15,9 +15,16 @@ struct tiger_segment {
     bool reversed = false;   // runs against the chain's from->to direction
 };
 
+// The pooled block size; checked against the class below.
+constexpr size_t sizeof_tiger_record = 200;
+
 class tiger_record : public tiger_street {
 public:
     tiger_record() = default;
+
+    // A county import makes and drops tens of thousands of them.
+    static void* operator new(size_t size) { return block_pool<sizeof_tiger_record>::allocate(size); }
+    static void operator delete(void* p, size_t size) { block_pool<sizeof_tiger_record>::release(p, size); }
 
     char cfcc[4] = {'0', '0', '0', '\0'};
     char feature_type[5] = {};  // as read, blank-padded
@@ -47,5 +54,7 @@ public:
     // segment's TLID, the nodes and their bounds.
     std::unique_ptr<tiger_street> to_street() const;
 };
+
+static_assert(sizeof(tiger_record) == sizeof_tiger_record, "update sizeof_tiger_record");
 
 }  // namespace quill
