@@ -63,21 +63,6 @@ std::string as_directory(std::string dir)
     return dir;
 }
 
-// The bundled map: installed beside the program, or built in the build tree.
-std::string bundled_map_dir(const char* argv0)
-{
-    std::error_code ec;
-    fs::path exe = fs::canonical("/proc/self/exe", ec);
-    if (ec)
-        exe = fs::absolute(argv0, ec);
-    const fs::path bin = exe.parent_path();
-    for (const fs::path& candidate : {bin / ".." / "share" / "quilldesk" / "Map Data", bin / ".." / ".." / "Map Data"})
-        if (fs::is_directory(candidate, ec))
-            return as_directory(fs::weakly_canonical(candidate, ec).string());
-    return "";
-}
-
-
 bool parse(int argc, char** argv, options& o)
 {
     for (int i = 1; i < argc; ++i) {
@@ -202,11 +187,8 @@ int main(int argc, char** argv)
         std::fputs(usage, stderr);
         return 2;
     }
-    // The program's settings, with the bundled map where they name no folder.
+    // The program's settings; without them the folders are the bundled map's.
     quill_settings settings;
-    const std::string bundled = bundled_map_dir(argv[0]);
-    settings.tiger_dir = bundled;
-    settings.data_dir = bundled;
     {
         qsettings_store store;
         load_settings(store, settings);
