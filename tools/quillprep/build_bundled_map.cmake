@@ -1,12 +1,14 @@
 # Builds the bundled "Map Data" folder with quillprep: the streets of the
 # TIGER/Line county in TIGER (when it is there), the places and the county
 # and state boundaries from SOURCES. Run by the build:
-#   cmake -DQUILLPREP=... -DMAP_DIR=... -DSOURCES=... -DTIGER=... -DLOG=... -P build_bundled_map.cmake
+#   cmake -DQUILLPREP=... -DMAP_DIR=... -DSOURCES=... -DTIGER=... -DLOG=... [-DSUPPRESSIONS=...] -P build_bundled_map.cmake
 file(REMOVE_RECURSE "${MAP_DIR}")
 file(MAKE_DIRECTORY "${MAP_DIR}")
 file(WRITE "${LOG}" "")
-# The tool may run under the sanitizers of a test build; its libraries' leaks are not ours.
-set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+# Under the sanitizers of a test build, leaks of system libraries are not ours.
+if(EXISTS "${SUPPRESSIONS}")
+  set(ENV{LSAN_OPTIONS} "suppressions=${SUPPRESSIONS}")
+endif()
 
 function(quillprep)
   execute_process(COMMAND "${QUILLPREP}" --tiger-dir "${MAP_DIR}/" --data-dir "${MAP_DIR}/" ${ARGN}
