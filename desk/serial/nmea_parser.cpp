@@ -1,5 +1,6 @@
 #include "desk/serial/nmea_parser.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "common/text_format.h"
@@ -126,7 +127,8 @@ bool parse_gga(std::string_view line, const size_t* commas, int comma_count, nme
         out.show_parser_status(format_text("$GPGGA parse error: %d", comma_count));
         return false;
     }
-    const long fix = read_number(line, commas[5] + 1);
+    // A field too long for an int reads as the nearest int, not a wrapped one.
+    const long fix = std::clamp<long>(read_number(line, commas[5] + 1), INT_MIN, INT_MAX);
     const std::string text = format_text("Fix %d", int(fix));
     out.show_parser_status(text);
     out.log_item(text);

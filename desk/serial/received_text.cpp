@@ -4,6 +4,22 @@
 
 namespace quill {
 
+bool received_text::append(std::string_view bytes)
+{
+    text_.append(bytes);
+    const size_t waiting = text_.size() - taken_;
+    if (waiting <= limit_)
+        return false;
+    // The first line start at or after the first byte that must go; with
+    // none, all that waits is part of one over-long line and goes.
+    const size_t must_go = taken_ + (waiting - limit_);
+    const size_t end = text_.find("\r\n", std::max(taken_, must_go - std::min<size_t>(must_go, 2)));
+    taken_ = end == std::string::npos ? text_.size() : end + 2;
+    scanned_ = std::max(scanned_, taken_);
+    compact();
+    return true;
+}
+
 bool received_text::take_line(std::string& line)
 {
     if (empty())
@@ -16,14 +32,20 @@ bool received_text::take_line(std::string& line)
     }
     line.assign(text_, taken_, end - taken_);
     taken_ = scanned_ = end + 2;
+    compact();
+    return !line.empty();
+}
+
+void received_text::compact()
+{
     if (taken_ == text_.size()) {
         text_.clear();
         taken_ = scanned_ = 0;
     } else if (taken_ > 65536 && taken_ * 2 > text_.size()) {
         text_.erase(0, taken_);
-        taken_ = scanned_ = 0;
+        scanned_ -= taken_;
+        taken_ = 0;
     }
-    return !line.empty();
 }
 
 }  // namespace quill

@@ -128,7 +128,12 @@ bool serial_port::open_port(std::string& error_text)
         return false;
     }
     reader_ = std::make_unique<serial_thread_read>(device_, texts_);
-    reader_->start();
+    if (!reader_->start()) {
+        reader_.reset();
+        device_.close();
+        error_text = setup_error(EAGAIN);
+        return false;
+    }
     is_open_ = true;
     return true;
 }

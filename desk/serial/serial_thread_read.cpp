@@ -1,15 +1,29 @@
 #include "desk/serial/serial_thread_read.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "desk/serial/serial_port.h"
 
 namespace quill {
 
-void serial_thread_read::start()
+namespace {
+
+// Once until the monitor shows it, so a link nobody reads cannot grow this
+// text either.
+const char dropped_message[] = "Received text full: oldest lines dropped\r\n";
+
+}  // namespace
+
+bool serial_thread_read::start()
 {
     stop_ = false;
-    thread_ = std::thread([this] { run(); });
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
 }
 
 void serial_thread_read::stop_and_join()
@@ -33,7 +47,9 @@ void serial_thread_read::run()
             char* end = std::remove(buffer, buffer + got, '\0');
             if (end != buffer) {
                 std::lock_guard<std::mutex> hold(texts_.mutex);
-                texts_.receive_text.append(std::string_view(buffer, size_t(end - buffer)));
+                if (texts_.receive_text.append(std::string_view(buffer, size_t(end - buffer))) &&
+                    texts_.reader_error_text.find(dropped_message) == std::string::npos)
+                    texts_.reader_error_text += dropped_message;
             }
             break;
         }

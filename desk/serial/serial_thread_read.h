@@ -26,7 +26,8 @@ public:
     serial_thread_read(const serial_thread_read&) = delete;
     serial_thread_read& operator=(const serial_thread_read&) = delete;
 
-    void start();
+    // False when the system cannot create another thread.
+    bool start();
     // Sets stop, wakes a blocked read and waits for the thread to end.
     void stop_and_join();
     bool stopped() const { return stop_.load(); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "desk/serial/nmea_parser.h"
@@ -24,6 +25,8 @@ TEST(nmea_parser, sentences_show_and_log_what_they_are)
     const std::string gga_15 = with_checksum("$GPGGA,170834,4124.8963,N,08151.6838,W,1,05,1.5,280.2,M,-34.0,M,,,");
     const std::string gga_blank_fix = with_checksum("$GPGGA,170834,4124.8963,N,08151.6838,W,  2x,05,,,,,,,");
     const std::string gga_empty_fix = with_checksum("$GPGGA,,,,,,,,,,,,,,");
+    const std::string gga_huge_fix =
+        with_checksum("$GPGGA,170834,4124.8963,N,08151.6838,W,99999999999,05,1.5,280.2,M,-34.0,M,,");
     std::string lower = "$GPGSV,3,3,10,24,06,166,35,28,09,271,36*7d";
 
     struct sentence_case {
@@ -44,6 +47,8 @@ TEST(nmea_parser, sentences_show_and_log_what_they_are)
         {gga_15, {"Recognize: GPGGA", "$GPGGA parse error: 15"}, {gga_15}},
         {gga_blank_fix, {"Recognize: GPGGA", "Fix 2"}, {gga_blank_fix, "Fix 2"}},
         {gga_empty_fix, {"Recognize: GPGGA", "Fix 0"}, {gga_empty_fix, "Fix 0"}},
+        // Too long for an int: the nearest int, not a wrapped value.
+        {gga_huge_fix, {"Recognize: GPGGA", "Fix 2147483647"}, {gga_huge_fix, "Fix 2147483647"}},
         // No "*": 'G' (71) against "GP" read as hex digits, (16*16+25) & 255.
         {"$GPGGA,1,2", {"Checksum error : 25 - 71"}, {"$GPGGA,1,2", "Checksum error : 25 - 71"}},
         // Characters other than hex digits count as their code minus 55.
@@ -114,6 +119,8 @@ TEST(nmea_parser, handheld_lines_become_breadcrumbs_of_7_july_1997)
         {"UTC0", "*,,83000,1,-2", true, 868295314 - 17 * 3600 - 8 * 60 - 34 + 8 * 3600 + 30 * 60, 1, -2},
         {"UTC0", "* 1, 2, 235959, +40000000,  -70000000", true, 868233600 + 86399, 40000000, -70000000},
         {"UTC0", "*x,y,abc,def,ghi", true, 868233600, 0, 0},
+        // Past the micro-degree range: the nearest value, never a wrapped one.
+        {"UTC0", "*1,2,170834,99999999999,-99999999999", true, 868295314, INT32_MAX, INT32_MIN},
         {"UTC0", "*5,12,170834,41414938,-81861397,", false, 0, 0, 0},
         {"UTC0", "*5,12,170834,41414938", false, 0, 0, 0},
         {"UTC0", "*", false, 0, 0, 0},

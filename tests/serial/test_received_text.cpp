@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "common/text_format.h"
 #include "desk/serial/received_text.h"
 
@@ -35,6 +37,46 @@ TEST(received_text, long_backlog_comes_out_whole_and_in_order)
         }
         EXPECT_TRUE(text.empty());
         EXPECT_EQ(text.waiting(), "");
+    }
+}
+
+// Past its limit the text drops its oldest lines, whole: what is handed over
+// afterwards is always a line as it was received.
+TEST(received_text, past_the_limit_the_oldest_lines_go_whole)
+{
+    struct op {
+        bool take;          // else append
+        std::string text;   // appended, or the line a take yields
+        bool answer;        // append: dropped; take: take_line's answer
+    };
+    struct limit_case {
+        const char* name;
+        std::vector<op> ops;
+        std::string left;
+    };
+    const limit_case cases[] = {
+        {"within the limit", {{false, "abc\r\n", false}, {false, "defgh\r\n", false}}, "abc\r\ndefgh\r\n"},
+        {"the first line goes", {{false, "line1\r\nline2\r\nline3\r\n", true}}, "line2\r\nline3\r\n"},
+        {"a cut right at a line start keeps that line",
+         {{false, "abcd\r\n0123456789abcd\r\n", true}},
+         "0123456789abcd\r\n"},
+        {"a line longer than the limit goes whole", {{false, "0123456789", false}, {false, "0123456789", true}}, ""},
+        {"after a take",
+         {{false, "a\r\nbbbbbbbbbb\r\n", false}, {true, "a", true}, {false, "cc\r\ndd\r\n", true}, {true, "cc", true}},
+         "dd\r\n"},
+    };
+    for (const limit_case& c : cases) {
+        received_text text(16);
+        for (const op& o : c.ops) {
+            if (o.take) {
+                std::string line;
+                EXPECT_EQ(text.take_line(line), o.answer) << c.name;
+                EXPECT_EQ(line, o.text) << c.name;
+            } else {
+                EXPECT_EQ(text.append(o.text), o.answer) << c.name << ": " << o.text;
+            }
+        }
+        EXPECT_EQ(text.waiting(), c.left) << c.name;
     }
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/ioctl.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <thread>
 
 #include "common/text_format.h"
@@ -98,17 +100,20 @@ TEST(serial_port, failed_opens_say_why_and_leave_nothing_open)
         std::string device;
         int32_t baud;
         std::string expected;
+        int32_t port_number = 1;  // used when device is empty
     };
     const open_case cases[] = {
         {"/nonexistent/ttyQ9", 4800, "Unable to open /nonexistent/ttyQ9.  Device may be in use."},
         {busy_pty.slave_path(), 4800, "Unable to open " + busy_pty.slave_path() + ".  Device may be in use."},
         {plain_file, 4800, format_text("Comm Error: %ld ", long(ENOTTY))},
         {pty.slave_path(), 7200, format_text("Comm Error: %ld ", long(EINVAL))},
+        {"", 4800, "Unable to open /dev/ttyS99.  Device may be in use.", 100},
     };
     for (const open_case& c : cases) {
         serial_port port;
         port.device = c.device;
         port.baud = c.baud;
+        port.port = c.port_number;
         error_text.clear();
         EXPECT_FALSE(port.open_port(error_text)) << c.device;
         EXPECT_EQ(error_text, c.expected);
@@ -316,6 +321,49 @@ TEST(serial_port, a_hundred_thousand_lines_arrive_whole_and_in_order)
     EXPECT_GE(total, 5u * 1000 * 1000);
     EXPECT_FALSE(port.take_line(line));
     EXPECT_EQ(port.pending_text(), "") << "nothing duplicated";
+}
+
+// Nobody takes lines (the monitor window closed while GPS runs): what waits
+// stays within the limit, keeps the newest lines whole, and the Errors text
+// says once that lines were dropped.
+TEST(serial_port, a_link_nobody_reads_keeps_only_its_newest_lines)
+{
+    pty_port p;
+    const std::string padding(40, 'x');
+    auto line_of = [&](int i) { return format_text("$GPTXT,%07d,%s", i, padding.c_str()); };
+    const size_t line_size = line_of(0).size() + 2;
+    const int line_count = int(received_text::default_limit / line_size) * 5 / 4;
+    std::string all;
+    for (int i = 0; i < line_count; ++i)
+        all += line_of(i) + "\r\n";
+    const std::string last = line_of(line_count - 1) + "\r\n";
+    ASSERT_TRUE(p.pty.send(all));
+    // Everything left the terminal's queue; then only the reader's last
+    // append may still be on its way.
+    ASSERT_TRUE(wait_until([&] {
+        int queued = -1;
+        return ::ioctl(p.pty.slave(), FIONREAD, &queued) == 0 && queued == 0;
+    }));
+    ASSERT_TRUE(wait_until([&] { return p.port.pending_text().ends_with(last); }));
+
+    const std::string waiting = p.port.pending_text();
+    EXPECT_LE(waiting.size(), received_text::default_limit);
+    EXPECT_GT(waiting.size(), received_text::default_limit - line_size);
+    comm_status status;
+    std::string error_text;
+    EXPECT_FALSE(p.port.check_status(status, error_text));
+    EXPECT_EQ(error_text, "Received text full: oldest lines dropped\r\n");
+
+    std::string line;
+    ASSERT_TRUE(p.port.take_line(line));
+    const int first = std::atoi(line.c_str() + 7);
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(line, line_of(first)) << "the oldest line left is whole";
+    for (int i = first + 1; i < line_count; ++i) {
+        ASSERT_TRUE(p.port.take_line(line));
+        ASSERT_EQ(line, line_of(i));
+    }
+    EXPECT_EQ(p.port.pending_text(), "");
 }
 
 }  // namespace
