@@ -44,7 +44,7 @@ void expect_same_import(const std::string& county_file)
 
 TEST(tiger_join_equality, generated_counties_give_the_same_layer_files)
 {
-    for (const auto [chains, seed] : {std::pair{60, 1u}, std::pair{400, 2u}, std::pair{3000, 3u}}) {
+    for (const auto& [chains, seed] : {std::pair{60, 1u}, std::pair{400, 2u}, std::pair{3000, 3u}}) {
         const test::generated_county county = test::generate_county(chains, seed);
         test::temp_dir in;
         test::write_file_bytes(in.file("gen.bw1"), county.chains);
