@@ -438,7 +438,7 @@ void command_import_tiger_county(tiger_import_kind kind, const std::string& tige
                                  user_interaction& ui)
 {
     std::string chosen;
-    if (ui.choose_open_file(chosen, "*.bw1 *.rt1")) {
+    if (ui.choose_open_file(chosen, "*.bw1 *.BW1 *.rt1 *.RT1")) {
         std::string report;
         import_tiger(kind, chosen, tiger_dir, layers, report, ui);
         ui.show_errors("Tiger imported", "", report);
