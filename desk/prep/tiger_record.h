@@ -16,7 +16,7 @@ struct tiger_segment {
 };
 
 // The pooled block size; checked against the class below.
-constexpr size_t sizeof_tiger_record = 200;
+constexpr size_t sizeof_tiger_record = 168;
 
 class tiger_record : public tiger_street {
 public:
