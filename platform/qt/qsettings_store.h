@@ -1,0 +1,36 @@
+#pragma once
+// The settings store of the desktop program: QSettings in the native format
+// (the registry on Windows, ~/.config/Larchmere/quilldesk.conf on Linux).
+#include <memory>
+
+#include "platform/settings_store.h"
+
+class QSettings;
+
+namespace quill {
+
+constexpr const char* settings_organisation = "Larchmere";
+constexpr const char* settings_application = "quilldesk";
+
+class qsettings_store : public settings_store {
+public:
+    // The per-user store of organisation "Larchmere", application "quilldesk".
+    qsettings_store();
+    ~qsettings_store() override;
+
+    long get_int(const std::string& section, const std::string& key, long fallback) const override;
+    std::string get_text(const std::string& section, const std::string& key,
+                         const std::string& fallback) const override;
+    bool has(const std::string& section, const std::string& key) const override;
+    void set_int(const std::string& section, const std::string& key, long value) override;
+    void set_text(const std::string& section, const std::string& key, const std::string& value) override;
+    void flush() override;
+
+    // Where the values are kept (a file name or a registry path).
+    std::string location() const;
+
+private:
+    std::unique_ptr<QSettings> settings_;
+};
+
+}  // namespace quill
