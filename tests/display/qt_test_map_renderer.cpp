@@ -428,6 +428,24 @@ TEST(overview_renderer, picture_and_view_rectangle)
     const QImage& picture = overview_picture();
     ASSERT_EQ(picture.size(), QSize(250, 250));
     EXPECT_EQ(pixel(image, 5, 245), picture.pixelColor(5, 245));  // the Pacific, far from the view
+    // The picture is linear in longitude and latitude over the map limits.
+    const overview_geometry& g = s.geometry;
+    struct spot {
+        const char* where;
+        int32_t x, y;
+        QColor colour;
+    } spots[] = {
+        {"Kansas", -98000000, 39000000, QColor(96, 192, 96)},    {"Alaska", -150000000, 64000000, QColor(96, 192, 96)},
+        {"Canada", -110000000, 58000000, QColor(192, 192, 192)}, {"Mexico", -102000000, 24000000, QColor(192, 192, 192)},
+        {"Pacific", -140000000, 30000000, QColor(128, 255, 255)}, {"Atlantic", -65000000, 30000000, QColor(128, 255, 255)},
+    };
+    for (const spot& p : spots)
+        EXPECT_EQ(pixel(image, g.picture_x(p.x), g.picture_y(p.y)), p.colour) << p.where;
+    int hawaii = 0;  // the Big Island is a few pixels wide
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            hawaii += pixel(image, g.picture_x(-155500000) + dx, g.picture_y(19600000) + dy) == QColor(96, 192, 96);
+    EXPECT_GT(hawaii, 0);
     // A tiny view box is widened to a 4-pixel red square around its spot.
     const device_rect v = s.geometry.view_rectangle(s.doc.view_box);
     EXPECT_GE(v.width(), 4);
