@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 
 #include <cstdlib>
 #include <vector>
@@ -301,6 +302,49 @@ TEST(map_renderer, upright_label_runs_upward)
     // The ink lies in the rectangle left of the street, not to its right.
     EXPECT_GT(inked(image, r.left, r.top, r.right, r.bottom), 50);
     EXPECT_EQ(inked(image, 210, 0, 399, 399), 0);
+}
+
+// Bounds of the ink in an image, or an empty rectangle.
+QRect ink_bounds(const QImage& image)
+{
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != white)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+TEST(map_renderer, labels_on_paper_match_the_screen)
+{
+    // Images get each name drawn once and copied; other devices (printer,
+    // PDF, SVG, here a recorded picture) the text itself, in the same place.
+    for (int angle : {0, 90}) {
+        scene s;
+        s.settings.road_labels = true;
+        s.settings.layer_on[1] = false;
+        const std::vector<geo_point> nodes = angle ? std::vector<geo_point>{scene::at(200, 100), scene::at(200, 300)}
+                                                   : std::vector<geo_point>{scene::at(100, 200), scene::at(300, 200)};
+        s.street(2, "Rhode Island Avenue", nodes);
+        const QImage screen = s.render();
+
+        QPicture picture;
+        {
+            QPainter dc(&picture);
+            render_map(dc, 96, 96, s.doc, s.geometry, s.labels, true);
+        }
+        QImage paper(side, side, QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        {
+            QPainter dc(&paper);
+            picture.play(&dc);
+        }
+        const QRect a = ink_bounds(screen), b = ink_bounds(paper);
+        ASSERT_FALSE(a.isEmpty());
+        EXPECT_LE(std::abs(a.left() - b.left()) + std::abs(a.top() - b.top()), 2) << angle;
+        EXPECT_LE(std::abs(a.right() - b.right()) + std::abs(a.bottom() - b.bottom()), 2) << angle;
+        EXPECT_EQ(angle ? a.height() > 3 * a.width() : a.width() > 3 * a.height(), true) << angle;
+    }
 }
 
 TEST(map_renderer, switched_off_layer_keeps_its_labels)

@@ -2,12 +2,17 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QStringDecoder>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <map>
+#include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -148,44 +153,50 @@ private:
     std::map<int, font_entry> metrics_;
 };
 
-void queue_street_label(text_meter& meter, label_list& labels, const std::string& text, int x, int y, int angle,
-                        int layer, int height)
+// Labels queued during one drawing, inserted into the list together.
+using label_batch = std::vector<std::unique_ptr<map_label>>;
+
+std::unique_ptr<map_label> measured_street_label(text_meter& meter, const std::string& text, int x, int y, int angle,
+                                                 int layer, int height)
 {
     const QSize size = meter.measure(text, height, false, 400);
-    labels.insert(make_street_label(text, x, y, angle, layer, height, size.width(), size.height()));
+    return make_street_label(text, x, y, angle, layer, height, size.width(), size.height());
 }
 
-void queue_point_label(text_meter& meter, int dpi, label_list& labels, const std::string& text, int priority, int x,
-                       int y, uint32_t colour, int kind)
+std::unique_ptr<map_label> measured_point_label(text_meter& meter, int dpi, const std::string& text, int priority,
+                                                int x, int y, uint32_t colour, int kind)
 {
     const label_font font = point_label_font(priority, dpi);
     const QSize size = meter.measure(text, font.height, true, font.weight);
-    labels.insert(make_point_label(text, priority, x, y, colour, kind, font.height, size.width(), size.height()));
+    return make_point_label(text, priority, x, y, colour, kind, font.height, size.width(), size.height());
 }
 
 // Draws placed labels; fonts are made once per height and angle.
 class label_painter {
 public:
-    label_painter(QPainter& dc, int dpi) : dc_(dc), dpi_(dpi) {}
+    label_painter(QPainter& dc, int dpi) : dc_(dc), dpi_(dpi)
+    {
+        // On a raster device drawn pixel for pixel, each distinct label is
+        // drawn once into a small image and copied wherever it recurs; a
+        // printer, PDF or SVG gets the text itself.
+        const QPaintEngine* engine = dc.paintEngine();
+        sprites_ = engine && engine->type() == QPaintEngine::Raster &&
+                   dc.deviceTransform().type() <= QTransform::TxTranslate;
+    }
 
     void draw(const map_label& label)
     {
-        const font_entry& font = font_for(label.height);
-        dc_.setFont(font.font);
-        dc_.setPen(colorref_to_qcolor(label.colour));
-        const QString text = map_text(label.text);
-        if (label.angle == 0) {
-            dc_.drawText(QPoint(label.rect.left, label.rect.top + font.ascent), text);
+        if (sprites_) {
+            const sprite& s = sprite_for(label);
+            if (!s.image.isNull())
+                dc_.drawImage(QPoint(label.rect.left, label.rect.top) + s.offset, s.image);
         } else {
-            // Running upward: the top of the text faces left, its start at
-            // the bottom left corner.
-            dc_.save();
-            dc_.translate(label.rect.left, label.rect.bottom);
-            dc_.rotate(-label.angle);
-            dc_.drawText(QPoint(0, font.ascent), text);
-            dc_.restore();
+            set_text_colour(label.colour);
+            draw_text(dc_, label, QPointF(label.rect.left, label.rect.top),
+                      QPointF(label.rect.left, label.rect.bottom));
         }
         if (label.kind == label_kind_place) {
+            text_colour_ = 0xFFFFFFFF;
             dc_.setPen(solid_pen(label.colour, dpi_ / 50));
             const int x = label.anchor_x, y = label.anchor_y;
             if (label.priority < 1000) {
@@ -203,6 +214,93 @@ private:
         QFont font;
         int ascent;
     };
+    struct sprite {
+        QImage image;   // null when the text leaves no ink
+        QPoint offset;  // of the image from the rectangle's top left
+    };
+
+    void set_text_colour(uint32_t colour)
+    {
+        if (colour != text_colour_) {
+            dc_.setPen(colorref_to_qcolor(colour));
+            text_colour_ = colour;
+        }
+    }
+
+    // top_left: where a level text starts; bottom_left: where an upright one
+    // starts.
+    void draw_text(QPainter& dc, const map_label& label, QPointF top_left, QPointF bottom_left)
+    {
+        const QList<QGlyphRun>& runs = glyphs_for(font_for(label.height), label.height, label.text);
+        if (label.angle == 0) {
+            for (const QGlyphRun& run : runs)
+                dc.drawGlyphRun(top_left, run);
+        } else {
+            // Running upward: the top of the text faces left.
+            dc.save();
+            dc.translate(bottom_left);
+            dc.rotate(-label.angle);
+            for (const QGlyphRun& run : runs)
+                dc.drawGlyphRun(QPointF(0, 0), run);
+            dc.restore();
+        }
+    }
+
+    const sprite& sprite_for(const map_label& label)
+    {
+        const int w = label.rect.right - label.rect.left, h = label.rect.bottom - label.rect.top;
+        const sprite_key key{label.text, label.height, label.colour, label.angle, w, h};
+        // Kept from drawing to drawing, as repaints show the same names.
+        thread_local std::map<sprite_key, sprite> sprites_cache_;
+        if (sprites_cache_.size() > max_sprites)
+            sprites_cache_.clear();
+        auto found = sprites_cache_.find(key);
+        if (found != sprites_cache_.end())
+            return found->second;
+        // Room for glyphs that reach past the measured box.
+        const int margin = std::max(2, label.height / 2);
+        QImage image(w + 2 * margin, h + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setPen(colorref_to_qcolor(label.colour));
+            draw_text(p, label, QPointF(margin, margin), QPointF(margin, margin + h));
+        }
+        // Keep only the inked part: copying transparent pixels costs as much
+        // as copying ink.
+        const int iw = image.width(), ih = image.height();
+        int left = iw, top = ih, right = -1, bottom = -1;
+        for (int y = 0; y < ih; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < iw; ++x)
+                if (qAlpha(row[x]) != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        }
+        sprite made{QImage(), QPoint()};
+        if (right >= 0) {
+            made.image = image.copy(left, top, right - left + 1, bottom - top + 1);
+            made.offset = QPoint(left - margin, top - margin);
+        }
+        return sprites_cache_.emplace(key, made).first->second;
+    }
+
+    static constexpr size_t max_sprites = 8192;
+
+    struct sprite_key {
+        std::string text;
+        int height;
+        uint32_t colour;
+        int angle, width, rect_height;
+        bool operator<(const sprite_key& o) const
+        {
+            return std::tie(height, colour, angle, width, rect_height, text) <
+                   std::tie(o.height, o.colour, o.angle, o.width, o.rect_height, o.text);
+        }
+    };
     const font_entry& font_for(int height)
     {
         auto found = fonts_.find(height);
@@ -214,9 +312,27 @@ private:
         return found->second;
     }
 
+    // The text laid out once per font: names repeat along a street's chains.
+    // Glyph positions are relative to the top left of the text.
+    const QList<QGlyphRun>& glyphs_for(const font_entry& font, int height, const std::string& text)
+    {
+        auto& runs = glyphs_[{height, text}];
+        if (!runs.has_value()) {
+            QTextLayout layout(map_text(text), font.font, dc_.device());
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            runs = layout.glyphRuns();
+        }
+        return *runs;
+    }
+
     QPainter& dc_;
     int dpi_;
+    bool sprites_ = false;
+    uint32_t text_colour_ = 0xFFFFFFFF;  // none set yet
     std::map<int, font_entry> fonts_;
+    std::map<std::pair<int, std::string>, std::optional<QList<QGlyphRun>>> glyphs_;
 };
 
 void draw_trail(QPainter& dc, int dpi, const doc_quilldesk& doc, const device_transform& t)
@@ -262,7 +378,7 @@ void draw_trail(QPainter& dc, int dpi, const doc_quilldesk& doc, const device_tr
 }
 
 void draw_waypoints(QPainter& dc, int dpi, const doc_quilldesk& doc, const device_transform& t, text_meter& meter,
-                    label_list& labels)
+                    label_batch& labels)
 {
     const int r = dpi / 20;
     const QPen line_pen = solid_pen(QColor(0, 220, 0), dpi / 20);
@@ -280,8 +396,8 @@ void draw_waypoints(QPainter& dc, int dpi, const doc_quilldesk& doc, const devic
         dc.setPen(circle_pen);
         dc.drawEllipse(p, r, r);
         if (!w.comment.empty())
-            queue_point_label(meter, dpi, labels, w.comment, waypoint_label_priority, p.x(), p.y(),
-                              waypoint_label_colour, label_kind_waypoint);
+            labels.push_back(measured_point_label(meter, dpi, w.comment, waypoint_label_priority, p.x(), p.y(),
+                                                  waypoint_label_colour, label_kind_waypoint));
         previous = p;
         first = false;
     }
@@ -301,14 +417,14 @@ void add_street_label(QPainter& dc, label_list& labels, const std::string& text,
                       int layer, int height)
 {
     text_meter meter(dc.device());
-    queue_street_label(meter, labels, text, x, y, angle, layer, height);
+    labels.insert(measured_street_label(meter, text, x, y, angle, layer, height));
 }
 
 void add_point_label(QPainter& dc, int dpi, label_list& labels, const std::string& text, int priority, int x,
                      int y, uint32_t colour, int kind)
 {
     text_meter meter(dc.device());
-    queue_point_label(meter, dpi, labels, text, priority, x, y, colour, kind);
+    labels.insert(measured_point_label(meter, dpi, text, priority, x, y, colour, kind));
 }
 
 void draw_labels(QPainter& dc, int dpi, label_list& labels)
@@ -343,6 +459,7 @@ void render_map(QPainter& dc, int /*dpi_x*/, int dpi_y, doc_quilldesk& doc, cons
     const device_transform t(box, geometry);
     std::vector<QPoint> buffer;
     text_meter meter(dc.device());
+    label_batch batch;
 
     labels.clear();
     dc.save();
@@ -371,8 +488,8 @@ void render_map(QPainter& dc, int /*dpi_x*/, int dpi_y, doc_quilldesk& doc, cons
                 continue;
             if (place.population < floor)
                 continue;
-            queue_point_label(meter, dpi, labels, place.name, place.population, t.x(place.x), t.y(place.y), 0,
-                              label_kind_place);
+            batch.push_back(measured_point_label(meter, dpi, place.name, place.population, t.x(place.x),
+                                                 t.y(place.y), 0, label_kind_place));
         }
     }
 
@@ -393,7 +510,7 @@ void render_map(QPainter& dc, int /*dpi_x*/, int dpi_y, doc_quilldesk& doc, cons
                 const int32_t ax = int32_t(sum_x / n), ay = int32_t(sum_y / n);
                 const int angle =
                     (int64_t(street.max_y) - street.min_y > int64_t(street.max_x) - street.min_x) ? 90 : 0;
-                queue_street_label(meter, labels, street.name, t.x(ax), t.y(ay), angle, k, height);
+                batch.push_back(measured_street_label(meter, street.name, t.x(ax), t.y(ay), angle, k, height));
             }
         }
     }
@@ -401,7 +518,7 @@ void render_map(QPainter& dc, int /*dpi_x*/, int dpi_y, doc_quilldesk& doc, cons
     if (doc.trail.first())
         draw_trail(dc, dpi, doc, t);
     if (doc.waypoints.first())
-        draw_waypoints(dc, dpi, doc, t, meter, labels);
+        draw_waypoints(dc, dpi, doc, t, meter, batch);
 
     // The highlight is for the screen; a printed page leaves it out.
     if (!printing && doc.has_selection()) {
@@ -411,6 +528,7 @@ void render_map(QPainter& dc, int /*dpi_x*/, int dpi_y, doc_quilldesk& doc, cons
     }
 
     dc.restore();
+    labels.insert_all(batch);
     draw_labels(dc, dpi, labels);
 }
 
