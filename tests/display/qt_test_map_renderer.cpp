@@ -347,6 +347,42 @@ TEST(map_renderer, labels_on_paper_match_the_screen)
     }
 }
 
+TEST(map_renderer, town_name_beats_layer_two_street)
+{
+    scene s;
+    s.settings.road_labels = true;
+    s.settings.show_points = true;
+    s.doc.layers_shown = 7;
+    s.place("Riverton", 3000, 200, 200);
+    s.street(2, "Riverton Road", {scene::at(100, 200), scene::at(300, 200)});  // anchored on the town
+    s.render();
+    const map_label* town = nullptr;
+    const map_label* road = nullptr;
+    for (const map_label& l : s.labels)
+        (l.kind == label_kind_place ? town : road) = &l;
+    ASSERT_NE(town, nullptr);
+    EXPECT_EQ(town->attempt, 0);  // it kept its first place, below right
+    EXPECT_EQ(s.labels.first(), town);
+    if (road)
+        EXPECT_GT(road->attempt, 0);
+}
+
+TEST(map_renderer, redraw_labels_in_a_rectangle)
+{
+    scene s;
+    s.settings.road_labels = true;
+    s.street(4, "Elm Street", {scene::at(20, 100), scene::at(120, 100)});
+    s.street(4, "Oak Street", {scene::at(220, 300), scene::at(320, 300)});
+    QImage image = s.render();
+    ASSERT_EQ(s.labels.count(), 2);
+    image.fill(Qt::white);
+    QPainter dc(&image);
+    redraw_labels_in(dc, 96, s.labels, QRect(0, 80, 200, 60));
+    dc.end();
+    EXPECT_GT(inked(image, 0, 0, 199, 199), 20);     // Elm Street again
+    EXPECT_EQ(inked(image, 200, 200, 399, 399), 0);  // Oak Street left alone
+}
+
 TEST(map_renderer, switched_off_layer_keeps_its_labels)
 {
     scene s;
