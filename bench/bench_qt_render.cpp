@@ -1,6 +1,7 @@
-// Drawing a city-sized view of about 4,000 street chains with their names,
-// places and a state outline into a 1920 x 1080 image, beside stroking the
-// same polylines with the same pens and nothing else.
+// Drawing the bundled map (all of Washington, DC: about 3,600 streets) with
+// its names, places and state outlines into a 1920 x 1080 image, beside
+// stroking the same polylines with the same pens and nothing else. Without
+// the built map a synthetic grid city of about 3,900 streets stands in.
 //
 // --save_png=FILE writes one frame of the scene, to look at what is timed.
 #include <benchmark/benchmark.h>
@@ -25,6 +26,11 @@ namespace {
 
 using namespace quill;
 
+struct silent_progress : progress_sink {
+    void set_status(const std::string&) override {}
+    bool poll() override { return false; }
+};
+
 class silent_user : public user_interaction {
 public:
     void show_message(const std::string&) override {}
@@ -33,7 +39,7 @@ public:
     bool ask_value(const std::string&, std::string&, const std::string*) override { return false; }
     void begin_wait_cursor() override {}
     void end_wait_cursor() override {}
-    std::unique_ptr<progress_sink> open_progress(bool) override { return nullptr; }
+    std::unique_ptr<progress_sink> open_progress(bool) override { return std::make_unique<silent_progress>(); }
     bool choose_open_file(std::string&, const std::string&) override { return false; }
     bool choose_save_file(std::string&, const std::string&, const std::string&) override { return false; }
 };
@@ -133,10 +139,39 @@ struct city {
     }
 };
 
+// A view of the bundled map (the streets of Washington, DC) cut to about
+// 4,000 streets, when the build made the map.
+struct bundled_view : city {
+    bool loaded = false;
+    bundled_view()
+    {
+        for (street_list& list : doc.layers)
+            list.clear();
+        doc.places.clear();
+        doc.state_outlines.clear();
+        settings.display_cutoff = 1000000;  // the box alone decides what is drawn
+        if (!doc.on_new_document())
+            return;
+        const geo_box box{-77120000, 38990000, -76910000, 38790000};
+        doc.load_view(box, nullptr);
+        geometry.fit(doc.view_box);
+        streets = 0;
+        for (const street_list& list : doc.layers)
+            for (const tiger_street& s : list) {
+                (void)s;
+                ++streets;
+            }
+        loaded = streets > 0;
+    }
+};
+
 city& scene()
 {
-    static city c;
-    return c;
+    static bundled_view bundled;
+    static city synthetic;
+    if (bundled.loaded)
+        return bundled;
+    return synthetic;
 }
 
 void render_map_full(benchmark::State& state)
@@ -147,6 +182,7 @@ void render_map_full(benchmark::State& state)
         benchmark::DoNotOptimize(c.image.constBits());
     }
     state.counters["streets"] = c.streets;
+    state.counters["bundled map"] = c.doc.counties.first() ? 1 : 0;
     state.counters["placed labels"] = c.labels.count();
 }
 
