@@ -42,7 +42,7 @@ void run(benchmark::State& state)
 
 void grid(benchmark::State& state) { run<place_labels>(state); }
 void pairwise(benchmark::State& state) { run<place_labels_pairwise>(state); }
-BENCHMARK(grid)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(pairwise)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(grid)->Arg(4000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(pairwise)->Arg(4000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "desk/display/map_label.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include "common/road_layer.h"
 
 namespace quill {
@@ -40,6 +43,38 @@ void map_label::move_next()
         default: break;
         }
     }
+}
+
+void label_list::insert_all(std::vector<std::unique_ptr<map_label>>& batch)
+{
+    // One insert at a time puts a label behind every label of higher
+    // priority and in front of the equal ones already there: descending
+    // priority, the later of equal labels first.
+    std::vector<size_t> order(batch.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (batch[a]->priority != batch[b]->priority)
+            return batch[a]->priority > batch[b]->priority;
+        return a > b;
+    });
+    map_label* prev = nullptr;
+    map_label* next = first();
+    for (size_t index : order) {
+        std::unique_ptr<map_label>& label = batch[index];
+        // Existing labels of higher priority stay in front.
+        while (next && next->priority > label->priority) {
+            prev = next;
+            next = next_of(next);
+        }
+        map_label* raw = label.get();
+        if (prev)
+            linked_list::insert_after(std::move(label), prev);
+        else
+            linked_list::insert(std::move(label));  // at the head
+        ++m_count;
+        prev = raw;
+    }
+    batch.clear();
 }
 
 int32_t street_label_priority(int layer)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/linked_list.h"
 
@@ -79,6 +80,9 @@ public:
         linked_list::clear();
         m_count = 0;
     }
+    // Inserts every label of batch, in batch order, leaving the list exactly
+    // as one insert per label would, without walking the list per label.
+    void insert_all(std::vector<std::unique_ptr<map_label>>& batch);
     int count() const { return m_count; }
 
 private:

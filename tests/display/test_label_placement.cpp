@@ -155,6 +155,7 @@ TEST(label_placement, grid_equals_pairwise)
     } scenes[] = {
         {1, 3000, 2000, 120}, {2, 2000, 800, 60},   {3, 1500, 5000, 2000},
         {4, 2500, 300, 40},   {5, 1200, 20000, 3000}, {6, 3000, 1500, 200},
+        {7, 2000, 100000, 20000},  // too wide for the flat table: cells by hash
     };
     for (const scene& s : scenes) {
         label_list a, b;
@@ -168,6 +169,35 @@ TEST(label_placement, grid_equals_pairwise)
         // Scenes crowded enough that labels move and drop.
         EXPECT_GT(by_grid.size(), 10u) << "seed " << s.seed;
         EXPECT_LT(int(by_grid.size()), s.labels) << "seed " << s.seed;
+    }
+}
+
+TEST(label_list, insert_all_orders_as_single_inserts)
+{
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> prio(0, 12);  // few values: many ties
+    for (int existing : {0, 1, 40}) {
+        label_list one_by_one, batched;
+        for (int i = 0; i < existing; ++i) {
+            const int p = prio(random);
+            one_by_one.insert(make_point_label("e" + std::to_string(i), p, 0, 0, 0, label_kind_place, 10, 5, 5));
+            batched.insert(make_point_label("e" + std::to_string(i), p, 0, 0, 0, label_kind_place, 10, 5, 5));
+        }
+        std::vector<std::unique_ptr<map_label>> batch;
+        for (int i = 0; i < 300; ++i) {
+            const int p = prio(random);
+            one_by_one.insert(make_point_label(std::to_string(i), p, 0, 0, 0, label_kind_place, 10, 5, 5));
+            batch.push_back(make_point_label(std::to_string(i), p, 0, 0, 0, label_kind_place, 10, 5, 5));
+        }
+        batched.insert_all(batch);
+        EXPECT_TRUE(batch.empty());
+        std::vector<std::string> a, b;
+        for (const map_label& l : one_by_one)
+            a.push_back(l.text);
+        for (const map_label& l : batched)
+            b.push_back(l.text);
+        EXPECT_EQ(a, b) << existing << " labels before";
+        EXPECT_EQ(batched.count(), existing + 300);
     }
 }
 
