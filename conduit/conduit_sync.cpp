@@ -1,0 +1,290 @@
+#include "conduit/conduit_sync.h"
+
+#include "common/text_format.h"
+#include "conduit/conduit_log.h"
+#include "conduit/upload_files.h"
+#include "platform/file_names.h"
+#include "platform/sync_manager/sync_manager.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quill {
+
+namespace {
+
+constexpr uint8_t mode_read_trace = 0xA0;
+constexpr uint8_t mode_write = 0x60;
+
+// Writes the trail to a temporary file beside its target and renames it over
+// the old one at the end, so a failed sync leaves the earlier trail whole.
+class trail_file {
+public:
+    explicit trail_file(std::string path) : path_(std::move(path)), temp_(path_ + ".XXXXXX")
+    {
+        const int fd = mkstemp(temp_.data());
+        if (fd < 0)
+            return;
+        fchmod(fd, 0644);
+        file_ = fdopen(fd, "wb");
+        if (!file_) {
+            ::close(fd);
+            std::remove(temp_.c_str());
+        }
+    }
+    ~trail_file()
+    {
+        if (file_) {
+            std::fclose(file_);
+            std::remove(temp_.c_str());
+        }
+    }
+    bool is_open() const { return file_ != nullptr; }
+    void write(const std::string& line)
+    {
+        if (std::fwrite(line.data(), 1, line.size(), file_) != line.size())
+            good_ = false;
+    }
+    bool commit()
+    {
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (!good_ || !closed || std::rename(temp_.c_str(), path_.c_str()) != 0) {
+            std::remove(temp_.c_str());
+            return false;
+        }
+        return true;
+    }
+
+private:
+    std::string path_;
+    std::string temp_;
+    std::FILE* file_ = nullptr;
+    bool good_ = true;
+};
+
+// Moves a loaded exchange file aside, replacing an older copy.
+void keep_previous(const std::string& directory, const std::string& file_name, const char* suffix,
+                   const char* step)
+{
+    const std::string loaded = exchange_file_name(directory, file_name);
+    const std::string previous = loaded + suffix;
+    const std::string older = find_name_ignoring_case(directory, previous);
+    if (!older.empty())
+        std::remove((directory + older).c_str());
+    if (std::rename((directory + loaded).c_str(), (directory + previous).c_str()) != 0)
+        conduit_log(format_text("***%s: unable to rename %s", step, loaded.c_str()));
+}
+
+}  // namespace
+
+std::string property_text(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+std::string format_trace_line(const trace_point& p)
+{
+    return format_text("%02d/%02d/%04d,%02d:%02d:%02d,%10ld,%10ld,%6ld\r\n", p.month, p.day, p.year, p.hour,
+                       p.minute, p.seconds, long(p.first), long(p.second), long(p.third));
+}
+
+void report_sync_error(long code, const std::string& step, const std::string& database_name)
+{
+    switch (code) {
+    case 0x4003: conduit_log("***Sync action fails SYNCERR_FILE_NOT_FOUND"); break;
+    case 0x4004: conduit_log("***Sync action fails SYNCERR_FILE_NOT_OPEN"); break;
+    case 0x4006: conduit_log("***Sync action fails SYNCERR_RECORD_BUSY"); break;
+    case 0x4008: conduit_log("***Sync action fails SYNCERR_ROM_BASED"); break;
+    case 0x4009: conduit_log("***Sync action fails SYNCERR_READ_ONLY"); break;
+    case 0x400A: conduit_log("***Sync action fails SYNCERR_COMM_NOT_INIT"); break;
+    case 0x400F: conduit_log("***Sync action fails SYNCERR_REMOTE_BAD_ARG"); break;
+    default: conduit_log(format_text("***Sync action fails, unknown error %ld", code)); break;
+    }
+    if (!step.empty())
+        conduit_log("***" + step);
+    if (!database_name.empty())
+        conduit_log("***" + database_name);
+}
+
+void read_trace_database(const sync_properties& properties)
+{
+    const std::string path = property_text(properties.Path, sizeof properties.Path);
+    const std::string localname = property_text(properties.localname, sizeof properties.localname);
+    const char* remote = properties.m_RemoteName[0];
+    if (!remote || !*remote) {
+        conduit_log("***read_trace_database: the host names no trace database");
+        return;
+    }
+    const std::string database = remote;
+    uint8_t handle = 0;
+    if (const long code = sync_open_database(database.c_str(), 0, &handle, mode_read_trace)) {
+        report_sync_error(code, "read_trace_database", database);
+        return;
+    }
+    uint16_t count = 0;
+    SyncGetDBRecordCount(handle, &count);
+    conduit_log(format_text("%s, records:%d, size:%d", database.c_str(), int(count), int(trace_record_size)));
+    if (count == 0) {
+        sync_close_database(handle);
+        return;
+    }
+    // The host's file name becomes a path component in the exchange folder.
+    if (!is_single_path_component(localname)) {
+        conduit_log("***read_trace_database: trail file name refused: \"" + localname + "\"");
+    } else {
+        trail_file out(path + localname);
+        if (!out.is_open()) {
+            conduit_log("Unable to open file");
+        } else {
+            raw_record record;
+            std::memset(&record, 0, sizeof record);
+            for (uint16_t index = 0; index < count; ++index) {
+                uint8_t buffer[trace_record_size] = {};
+                record.handle = handle;
+                record.record_index = index;
+                record.total_bytes = trace_record_size;
+                record.buffer = buffer;
+                const long code = sync_read_record_by_index(&record);
+                record.buffer = nullptr;
+                if (code) {
+                    report_sync_error(code, "read_trace_database", "");
+                    continue;
+                }
+                // A short record would decode bytes the handheld never wrote.
+                if (record.record_size != trace_record_size) {
+                    conduit_log(format_text("***read_trace_database: record %d holds %u bytes, not %d", int(index),
+                                            unsigned(record.record_size), int(trace_record_size)));
+                    continue;
+                }
+                out.write(format_trace_line(decode_trace_record(buffer)));
+            }
+            if (!out.commit())
+                conduit_log("Unable to write file " + path + localname);
+        }
+    }
+    sync_reset_sync_flags(handle);
+    sync_close_database(handle);
+}
+
+bool clear_remote_database(uint8_t handle, const std::string& database_name)
+{
+    if (const long code = sync_delete_all_records(handle)) {
+        report_sync_error(code, "clear_remote_database", database_name);
+        return false;
+    }
+    return true;
+}
+
+bool write_place_database(uint8_t handle, const typed_list<upload_street>& streets)
+{
+    conduit_log("write place database");
+    raw_record record;
+    std::memset(&record, 0, sizeof record);
+    record.handle = handle;
+    for (const upload_street& street : streets) {
+        if (street.node_count > max_street_nodes) {
+            conduit_log(format_text("ERROR, street has too many nodes %s", street.name_text().c_str()));
+            continue;
+        }
+        // Neither has a record form the handheld can draw.
+        if (street.node_count == 0) {
+            conduit_log(format_text("ERROR, street has no nodes %s", street.name_text().c_str()));
+            continue;
+        }
+        if (street.layer < 1 || street.layer > 7) {
+            conduit_log(format_text("ERROR, street has no road layer %s", street.name_text().c_str()));
+            continue;
+        }
+        std::vector<uint8_t> buffer = encode_place_record(street);
+        record.record_id = 0;
+        record.record_size = uint32_t(buffer.size());
+        record.total_bytes = uint16_t(buffer.size());
+        record.buffer = buffer.data();
+        const long code = sync_write_record(&record);
+        record.buffer = nullptr;
+        if (code) {
+            report_sync_error(code, "write_place_database", "");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool write_waypoint_database(uint8_t handle, const typed_list<upload_waypoint>& waypoints)
+{
+    conduit_log("Waypoint upsync");
+    raw_record record;
+    std::memset(&record, 0, sizeof record);
+    record.handle = handle;
+    for (const upload_waypoint& waypoint : waypoints) {
+        std::vector<uint8_t> buffer = encode_waypoint_record(waypoint);
+        record.record_id = 0;
+        record.record_size = uint32_t(buffer.size());
+        record.total_bytes = uint16_t(buffer.size());
+        record.buffer = buffer.data();
+        const long code = sync_write_record(&record);
+        record.buffer = nullptr;
+        if (code) {
+            report_sync_error(code, "write_waypoint_database", "");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sync_place_database(const sync_properties& properties)
+{
+    const std::string path = property_text(properties.Path, sizeof properties.Path);
+    const std::string localname = property_text(properties.localname, sizeof properties.localname);
+    uint8_t handle = 0;
+    if (const long code = sync_open_database("PlaceDB", 0, &handle, mode_write)) {
+        report_sync_error(code, "sync_place_database", "PlaceDB");
+        return false;
+    }
+    conduit_log(format_text("***sync_place_database m_RemoteName=%s Path=%s localname=%s", "PlaceDB", path.c_str(),
+                            localname.c_str()));
+    typed_list<upload_street> streets;
+    std::string error_text;
+    if (read_upload_map(path, "place.dat", streets, error_text) && clear_remote_database(handle, "PlaceDB")) {
+        sync_reset_sync_flags(handle);
+        write_place_database(handle, streets);
+        keep_previous(path, "place.dat", " previous map", "sync_place_database");
+        sync_close_database(handle);
+        return true;
+    }
+    if (!error_text.empty())
+        conduit_log(error_text);
+    sync_close_database(handle);
+    return false;
+}
+
+void sync_waypoints(const sync_properties& properties)
+{
+    const std::string path = property_text(properties.Path, sizeof properties.Path);
+    const std::string localname = property_text(properties.localname, sizeof properties.localname);
+    uint8_t handle = 0;
+    if (const long code = sync_open_database("WaypointDB", 0, &handle, mode_write)) {
+        report_sync_error(code, "sync_waypoints", "WaypointDB");
+        return;
+    }
+    conduit_log(format_text("***sync_waypoints m_RemoteName=%s Path=%s localname=%s", "WaypointDB", path.c_str(),
+                            localname.c_str()));
+    typed_list<upload_waypoint> waypoints;
+    std::string error_text;
+    if (read_upload_waypoints(path, "waypoint.dat", waypoints, error_text) &&
+        clear_remote_database(handle, "WaypointDB")) {
+        sync_reset_sync_flags(handle);
+        write_waypoint_database(handle, waypoints);
+        keep_previous(path, "waypoint.dat", " previous set", "sync_waypoints");
+        sync_close_database(handle);
+        return;
+    }
+    if (!error_text.empty())
+        conduit_log(error_text);
+    sync_close_database(handle);
+}
+
+}  // namespace quill

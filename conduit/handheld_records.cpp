@@ -1,0 +1,183 @@
+#include "conduit/handheld_records.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace quill {
+
+// The conversion is a plain reversal: the desktop is little-endian.
+static_assert(std::endian::native == std::endian::little, "swap_bytes converts from a little-endian desktop");
+
+uint16_t swap_bytes(uint16_t value) { return uint16_t((value >> 8) | (value << 8)); }
+uint32_t swap_bytes(uint32_t value)
+{
+    return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
+}
+int16_t swap_bytes(int16_t value) { return int16_t(swap_bytes(uint16_t(value))); }
+int32_t swap_bytes(int32_t value) { return int32_t(swap_bytes(uint32_t(value))); }
+
+void upload_street::set_name(const std::string& text)
+{
+    name_length = uint8_t(std::min(text.size(), max_street_name));
+    std::memset(name, 0, sizeof name);
+    std::memcpy(name, text.data(), name_length);
+}
+
+namespace {
+
+template <class T>
+void put(uint8_t*& p, T value)
+{
+    const T swapped = swap_bytes(value);
+    std::memcpy(p, &swapped, sizeof swapped);
+    p += sizeof swapped;
+}
+
+template <class T>
+T get(const uint8_t*& p)
+{
+    T raw;
+    std::memcpy(&raw, p, sizeof raw);
+    p += sizeof raw;
+    return swap_bytes(raw);
+}
+
+bool fits_16(int64_t delta) { return delta >= -32768 && delta <= 32767; }
+
+size_t column_size(bool delta, size_t count) { return delta ? 2 * count + 2 : 4 * count; }
+
+}  // namespace
+
+trace_point decode_trace_record(const uint8_t* bytes)
+{
+    trace_point point;
+    const uint8_t* p = bytes;
+    point.first = get<int32_t>(p);
+    point.second = get<int32_t>(p);
+    point.third = get<int32_t>(p);
+    point.hour = bytes[12];
+    point.minute = bytes[13];
+    point.seconds = bytes[14];
+    point.month = bytes[15];
+    point.day = bytes[16];
+    p = bytes + 18;
+    point.year = get<uint16_t>(p);
+    return point;
+}
+
+std::vector<uint8_t> encode_trace_record(const trace_point& point)
+{
+    std::vector<uint8_t> out(trace_record_size, 0);
+    uint8_t* p = out.data();
+    put(p, point.first);
+    put(p, point.second);
+    put(p, point.third);
+    out[12] = point.hour;
+    out[13] = point.minute;
+    out[14] = point.seconds;
+    out[15] = point.month;
+    out[16] = point.day;
+    p = out.data() + 18;
+    put(p, point.year);
+    return out;
+}
+
+std::vector<uint8_t> encode_place_record(const upload_street& street)
+{
+    const size_t count = street.node_count;
+    // A column takes 16-bit deltas when every step in it fits; the scan stops
+    // once neither column can.
+    bool x_delta = true;
+    bool y_delta = true;
+    for (size_t i = 1; i < count && (x_delta || y_delta); ++i) {
+        if (x_delta && !fits_16(int64_t(street.nodes[i].x) - street.nodes[i - 1].x))
+            x_delta = false;
+        if (y_delta && !fits_16(int64_t(street.nodes[i].y) - street.nodes[i - 1].y))
+            y_delta = false;
+    }
+    const size_t name_length = std::min<size_t>(street.name_length, max_street_name);
+    const size_t length = 4 + name_length + column_size(x_delta, count) + column_size(y_delta, count);
+    std::vector<uint8_t> out(length, 0);
+    out[0] = street.layer;
+    out[1] = uint8_t((name_length & 0x3F) | (x_delta ? 0x40 : 0) | (y_delta ? 0x80 : 0));
+    uint8_t* p = out.data() + 2;
+    put(p, street.node_count);
+    std::memcpy(p, street.name, name_length);
+    p += name_length;
+    if (count == 0)
+        return out;
+    put(p, street.nodes[0].x);
+    put(p, street.nodes[0].y);
+    for (size_t i = 1; i < count; ++i) {
+        const geo_point& node = street.nodes[i];
+        const geo_point& previous = street.nodes[i - 1];
+        if (x_delta)
+            put(p, int16_t(node.x - previous.x));
+        else
+            put(p, node.x);
+        if (y_delta)
+            put(p, int16_t(node.y - previous.y));
+        else
+            put(p, node.y);
+    }
+    return out;
+}
+
+bool decode_place_record(const uint8_t* bytes, size_t size, upload_street& street)
+{
+    if (size < 4)
+        return false;
+    street.layer = bytes[0];
+    const bool x_delta = bytes[1] & 0x40;
+    const bool y_delta = bytes[1] & 0x80;
+    street.name_length = uint8_t(bytes[1] & 0x3F);
+    if (street.name_length > max_street_name)
+        return false;
+    const uint8_t* p = bytes + 2;
+    street.node_count = get<uint16_t>(p);
+    const size_t count = street.node_count;
+    if (count == 0 || size != 4 + street.name_length + column_size(x_delta, count) + column_size(y_delta, count))
+        return false;
+    std::memset(street.name, 0, sizeof street.name);
+    std::memcpy(street.name, p, street.name_length);
+    p += street.name_length;
+    street.nodes.assign(count, geo_point{});
+    street.nodes[0].x = get<int32_t>(p);
+    street.nodes[0].y = get<int32_t>(p);
+    for (size_t i = 1; i < count; ++i) {
+        const geo_point& previous = street.nodes[i - 1];
+        geo_point& node = street.nodes[i];
+        node.x = x_delta ? int32_t(uint32_t(previous.x) + uint32_t(int32_t(get<int16_t>(p)))) : get<int32_t>(p);
+        node.y = y_delta ? int32_t(uint32_t(previous.y) + uint32_t(int32_t(get<int16_t>(p)))) : get<int32_t>(p);
+    }
+    return true;
+}
+
+std::vector<uint8_t> encode_waypoint_record(const upload_waypoint& waypoint)
+{
+    const size_t n = std::min({size_t(waypoint.comment_length), waypoint.comment.size(), max_waypoint_comment});
+    std::vector<uint8_t> out(10 + n, 0);
+    uint8_t* p = out.data();
+    put(p, waypoint.lat);
+    put(p, waypoint.lon);
+    put(p, uint16_t(n));
+    std::memcpy(p, waypoint.comment.data(), n);
+    return out;
+}
+
+bool decode_waypoint_record(const uint8_t* bytes, size_t size, upload_waypoint& waypoint)
+{
+    if (size < 10)
+        return false;
+    const uint8_t* p = bytes;
+    waypoint.lat = get<int32_t>(p);
+    waypoint.lon = get<int32_t>(p);
+    waypoint.comment_length = get<uint16_t>(p);
+    if (size != 10u + waypoint.comment_length)
+        return false;
+    waypoint.comment.assign(reinterpret_cast<const char*>(p), waypoint.comment_length);
+    return true;
+}
+
+}  // namespace quill

@@ -1,0 +1,275 @@
+#include "conduit/conduit_host.h"
+#include "conduit/handheld_fixture.h"
+
+#include "common/text_format.h"
+#include "conduit/handheld_records.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace quill {
+namespace {
+
+namespace fs = std::filesystem;
+using test::hex_bytes;
+using test::read_file_bytes;
+using test::write_file_bytes;
+
+struct place_street {
+    int layer;
+    long tlid;
+    std::string name;
+    std::vector<geo_point> nodes;
+};
+
+// Place.dat as the desktop program writes it.
+std::string place_dat(const std::vector<place_street>& streets)
+{
+    std::string out;
+    for (const place_street& s : streets) {
+        out += format_text("%02d%04ld%10ld%s\r\n", s.layer, long(s.nodes.size()), s.tlid, s.name.c_str());
+        for (const geo_point& n : s.nodes)
+            out += format_text("%d,%d\r\n", n.x, n.y);
+    }
+    return out;
+}
+
+std::vector<geo_point> steps(int count, int dx, int dy)
+{
+    std::vector<geo_point> nodes;
+    for (int i = 0; i < count; ++i)
+        nodes.push_back({-77000000 + i * dx, 38900000 + i * dy});
+    return nodes;
+}
+
+trace_point crumb(int32_t lat, int32_t lon, int32_t third, int month, int day, int year, int h, int m, int s)
+{
+    trace_point p;
+    p.first = lat;
+    p.second = lon;
+    p.third = third;
+    p.month = uint8_t(month);
+    p.day = uint8_t(day);
+    p.year = uint16_t(year);
+    p.hour = uint8_t(h);
+    p.minute = uint8_t(m);
+    p.seconds = uint8_t(s);
+    return p;
+}
+
+using ConduitSync = test::conduit_host;
+
+TEST_F(ConduitSync, CarriesTheSubsetWaypointsAndTrailAcross)
+{
+    const std::string place = place_dat({
+        {4, 103364140, "Ab", {{0, 0}, {32767, 5}, {-1, 10}}},
+        {1, 1, "B", {{100, 200}, {32868, 190}}},
+        {2, 2, "C", {{-93600000, 42000000}, {-93632769, 42070000}}},
+        {7, 3, "One", {{1, 2}}},
+        {3, 4, "Big", steps(501, 10, 10)},
+        {3, 5, "After", steps(500, 10, -10)},
+    });
+    write_file_bytes(qm + "Place.dat", place);
+    const std::string waypoints = "  41414938, -81861397,Hi\r\n"
+                                  "  41414938, -81861397\r\n"
+                                  "         1,         2," + std::string(300, 'c') + "\r\n"
+                                  "        -1,        -2,Home, sweet home\r\n";
+    write_file_bytes(qm + "waypoint.dat", waypoints);
+    put_database("QuillTraceDB", {encode_trace_record(crumb(41414938, -81861397, 12, 7, 4, 1998, 9, 5, 0)),
+                                  encode_trace_record(crumb(-1, 2, -3, 12, 31, 2001, 23, 59, 58))});
+
+    ASSERT_EQ(run(), 0);
+    const std::string where = "Path=" + qm + " localname=trail.csv";
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Quillmap Conduit Open & Registered",
+                       "QuillTraceDB, records:2, size:20",
+                       "***sync_place_database m_RemoteName=PlaceDB " + where,
+                       "Reading upload map",
+                       "write place database",
+                       "ERROR, street has too many nodes Big",
+                       "***sync_waypoints m_RemoteName=WaypointDB " + where,
+                       "Reading upload waypoints",
+                       "    Read 4 waypoints",
+                       "Waypoint upsync",
+                       "Quillmap Conduit closing.",
+                   }));
+
+    const auto streets = records_of("PlaceDB");
+    ASSERT_EQ(streets.size(), 5u) << "the 501-node street is left out, the next one written";
+    EXPECT_EQ(streets[0], hex_bytes("04 c2 0003 4162 00000000 00000000 7fff 0005 8000 0005"));
+    EXPECT_EQ(streets[1], hex_bytes("01 81 0002 42 00000064 000000c8 00008064 fff6"));
+    EXPECT_EQ(streets[2], hex_bytes("02 01 0002 43 fa6bc700 0280de80 fa6b46ff 0281eff0"));
+    EXPECT_EQ(streets[3], hex_bytes("07 c3 0001 4f6e65 00000001 00000002"));
+    ASSERT_EQ(streets[4].size(), 4u + 5u + 2u * (2u * 500u + 2u));
+    EXPECT_EQ(std::vector<uint8_t>(streets[4].begin(), streets[4].begin() + 9), hex_bytes("03 c5 01f4 4166746572"));
+
+    const auto points = records_of("WaypointDB");
+    ASSERT_EQ(points.size(), 4u);
+    EXPECT_EQ(points[0], hex_bytes("0277f11a fb1ee4eb 0002 4869"));
+    EXPECT_EQ(points[1], hex_bytes("0277f11a fb1ee4eb 0000")) << "no comment: 10 bytes";
+    ASSERT_EQ(points[2].size(), 10u + 255u);
+    EXPECT_EQ(std::vector<uint8_t>(points[2].begin(), points[2].begin() + 10), hex_bytes("00000001 00000002 00ff"));
+    EXPECT_EQ(points[3], hex_bytes("ffffffff fffffffe 0004 486f6d65")) << "the comment ends at its comma";
+
+    EXPECT_FALSE(exists("Place.dat"));
+    EXPECT_FALSE(exists("waypoint.dat"));
+    EXPECT_EQ(read_file_bytes(qm + "Place.dat previous map"), place);
+    EXPECT_EQ(read_file_bytes(qm + "waypoint.dat previous set"), waypoints);
+    const std::string trail = "07/04/1998,09:05:00,  41414938, -81861397,    12\r\n"
+                              "12/31/2001,23:59:58,        -1,         2,    -3\r\n";
+    EXPECT_EQ(read_file_bytes(qm + "trail.csv"), trail);
+
+    // The next sync finds nothing to load and leaves the handheld as it is.
+    const std::string place_db = read_file_bytes(handheld + "PlaceDB.pdb");
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Quillmap Conduit Open & Registered",
+                       "QuillTraceDB, records:2, size:20",
+                       "***sync_place_database m_RemoteName=PlaceDB " + where,
+                       "    No upload map found.\n",
+                       "***sync_waypoints m_RemoteName=WaypointDB " + where,
+                       "No upload waypoints found.\n",
+                       "Quillmap Conduit closing.",
+                   }));
+    EXPECT_EQ(read_file_bytes(handheld + "PlaceDB.pdb"), place_db);
+    EXPECT_EQ(records_of("WaypointDB").size(), 4u);
+    EXPECT_EQ(read_file_bytes(qm + "trail.csv"), trail);
+}
+
+TEST_F(ConduitSync, ReplacesAnOlderRenamedCopy)
+{
+    write_file_bytes(qm + "place.dat previous map", "older");
+    write_file_bytes(qm + "Place.dat", place_dat({{1, 1, "New", {{1, 1}}}}));
+    ASSERT_EQ(run(), 0);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(qm))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"Place.dat previous map"}));
+    EXPECT_EQ(read_file_bytes(qm + "Place.dat previous map"), place_dat({{1, 1, "New", {{1, 1}}}}));
+}
+
+TEST_F(ConduitSync, LeavesTheTrailAloneWhenTheHandheldHasNoTrace)
+{
+    write_file_bytes(qm + "trail.csv", "kept\r\n");
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(log[1], "QuillTraceDB, records:0, size:20");
+    EXPECT_EQ(read_file_bytes(qm + "trail.csv"), "kept\r\n");
+}
+
+TEST_F(ConduitSync, SkipsTraceRecordsThatAreNotTwentyBytes)
+{
+    put_database("QuillTraceDB", {std::vector<uint8_t>(12, 1), std::vector<uint8_t>(21, 1),
+                                  encode_trace_record(crumb(5, 6, 0, 1, 2, 2003, 4, 5, 6))});
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.begin() + 5),
+              (std::vector<std::string>{"QuillTraceDB, records:3, size:20",
+                                        "***read_trace_database: record 0 holds 12 bytes, not 20",
+                                        "***Sync action fails SYNCERR_REMOTE_BAD_ARG", "***read_trace_database"}));
+    EXPECT_EQ(read_file_bytes(qm + "trail.csv"), "01/02/2003,04:05:06,         5,         6,     0\r\n");
+}
+
+TEST_F(ConduitSync, NullHostOnlyCloses)
+{
+    write_file_bytes(qm + "Place.dat", place_dat({{1, 1, "A", {{1, 1}}}}));
+    EXPECT_EQ(run(false), -1);
+    EXPECT_EQ(log, std::vector<std::string>{"Quillmap Conduit closing."});
+    EXPECT_TRUE(exists("Place.dat"));
+}
+
+TEST_F(ConduitSync, RefusedRegistrationEndsTheSync)
+{
+    sync_host_set_register_result(0x400A);
+    int host_object = 0;
+    EXPECT_EQ(open_conduit(&host_object, properties), 0x400A);
+    EXPECT_EQ(sync_host_log_count(), 2u);
+    EXPECT_STREQ(sync_host_log_entry(0), "Quillmap Conduit unable to register.");
+    EXPECT_STREQ(sync_host_log_entry(1), "Quillmap Conduit closing.");
+}
+
+TEST_F(ConduitSync, ABadSubsetLeavesPlaceDbAndTheFile)
+{
+    put_database("PlaceDB", {{1, 2, 3}});
+    const std::string bad = "010001         1First\r\n1,1\r\n010002         2Second\r\n2,2\r\n3 3\r\n";
+    write_file_bytes(qm + "Place.dat", bad);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(log[3], "Reading upload map");
+    EXPECT_EQ(log[4], "read_upload_map: Node read error Second 4\n");
+    EXPECT_EQ(log[5].rfind("***sync_waypoints", 0), 0u);
+    EXPECT_EQ(records_of("PlaceDB"), (std::vector<std::vector<uint8_t>>{{1, 2, 3}}));
+    EXPECT_EQ(read_file_bytes(qm + "Place.dat"), bad);
+}
+
+TEST_F(ConduitSync, LogsSyncFailuresAndGoesOn)
+{
+    fs::remove(handheld + "QuillTraceDB.pdb");
+    fs::remove(handheld + "PlaceDB.pdb");
+    write_file_bytes(qm + "Place.dat", place_dat({{1, 1, "A", {{1, 1}}}}));
+    write_file_bytes(qm + "waypoint.dat", "1,2,a\r\n3,4,b\r\n");
+    sync_host_inject_fault("write", SYNC_ERR_RECORD_BUSY, 1);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Quillmap Conduit Open & Registered",
+                       "***Sync action fails SYNCERR_FILE_NOT_FOUND",
+                       "***read_trace_database",
+                       "***QuillTraceDB",
+                       "***Sync action fails SYNCERR_FILE_NOT_FOUND",
+                       "***sync_place_database",
+                       "***PlaceDB",
+                       "***sync_waypoints m_RemoteName=WaypointDB Path=" + qm + " localname=trail.csv",
+                       "Reading upload waypoints",
+                       "    Read 2 waypoints",
+                       "Waypoint upsync",
+                       "***Sync action fails SYNCERR_RECORD_BUSY",
+                       "***write_waypoint_database",
+                       "Quillmap Conduit closing.",
+                   }));
+    EXPECT_EQ(records_of("WaypointDB").size(), 1u) << "written up to the failure";
+    EXPECT_TRUE(exists("waypoint.dat previous set")) << "the step still counts as done";
+    EXPECT_TRUE(exists("Place.dat"));
+}
+
+TEST_F(ConduitSync, ReportsCodesByName)
+{
+    sync_host_inject_fault("delete_all", 0x4008, 0);
+    write_file_bytes(qm + "Place.dat", place_dat({{1, 1, "A", {{1, 1}}}}));
+    put_database("PlaceDB", {{7}});
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 4, log.begin() + 7),
+              (std::vector<std::string>{"***Sync action fails SYNCERR_ROM_BASED", "***clear_remote_database",
+                                        "***PlaceDB"}));
+    EXPECT_EQ(records_of("PlaceDB"), (std::vector<std::vector<uint8_t>>{{7}}));
+    EXPECT_TRUE(exists("Place.dat")) << "an abandoned download keeps its file";
+
+    sync_host_inject_fault("open", 0x1234, 0);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(log[1], "***Sync action fails, unknown error 4660");
+}
+
+TEST_F(ConduitSync, RefusesATrailNameThatLeavesTheFolder)
+{
+    put_database("QuillTraceDB", {encode_trace_record(crumb(1, 2, 3, 1, 1, 2000, 0, 0, 0))});
+    std::strcpy(properties.localname, "../escape.csv");
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(log[2], "***read_trace_database: trail file name refused: \"../escape.csv\"");
+    EXPECT_FALSE(fs::exists(dir.dir() + "Ann/escape.csv"));
+}
+
+TEST_F(ConduitSync, NamesItselfAndSetsItsPreferences)
+{
+    char name[16];
+    std::memset(name, 'x', sizeof name);
+    EXPECT_EQ(get_name(name), 0);
+    EXPECT_EQ(std::string(name, 4), std::string("VUZ\0", 4));
+    EXPECT_EQ(get_version(), 0x101);
+    conduit_preferences preferences;
+    EXPECT_EQ(configure(preferences), 0);
+    int32_t at516, at520;
+    std::memcpy(&at516, reinterpret_cast<const char*>(&preferences) + 516, 4);
+    std::memcpy(&at520, reinterpret_cast<const char*>(&preferences) + 520, 4);
+    EXPECT_EQ(at516, 0);
+    EXPECT_EQ(at520, 2);
+}
+
+}  // namespace
+}  // namespace quill

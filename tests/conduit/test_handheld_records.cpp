@@ -1,0 +1,115 @@
+#include "conduit/handheld_records.h"
+
+#include "conduit/conduit_sync.h"
+#include "conduit/handheld_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace quill {
+namespace {
+
+using test::hex_bytes;
+using test::make_street;
+using test::make_waypoint;
+
+TEST(SwapBytes, ReversesTheBytesOfOneInteger)
+{
+    EXPECT_EQ(swap_bytes(uint16_t(0x1234)), 0x3412);
+    EXPECT_EQ(swap_bytes(uint32_t(0x12345678)), 0x78563412u);
+    EXPECT_EQ(swap_bytes(int16_t(-2)), int16_t(0xFEFF));
+    EXPECT_EQ(swap_bytes(int32_t(-93600000)), int32_t(0x00C76BFA));
+    EXPECT_EQ(swap_bytes(swap_bytes(int32_t(-81861397))), -81861397);
+}
+
+TEST(TraceRecord, DecodesTheTwentyBytesIntoATrailLine)
+{
+    // lat, lon, third value, then 9:05:00 on 7/4/1998; byte 17 is ignored.
+    const std::vector<uint8_t> bytes = hex_bytes("0277f11a fb1ee4eb 0000000c 09 05 00 07 04 ee 07ce");
+    const trace_point p = decode_trace_record(bytes.data());
+    EXPECT_EQ(p.first, 41414938);
+    EXPECT_EQ(p.second, -81861397);
+    EXPECT_EQ(p.third, 12);
+    EXPECT_EQ(p.year, 1998);
+    EXPECT_EQ(format_trace_line(p), "07/04/1998,09:05:00,  41414938, -81861397,    12\r\n");
+    std::vector<uint8_t> again = encode_trace_record(p);
+    again[17] = 0xee;
+    EXPECT_EQ(again, bytes);
+}
+
+struct place_case {
+    const char* what;
+    int layer;
+    const char* name;
+    std::vector<geo_point> nodes;
+    const char* expected;  // hex
+};
+
+void PrintTo(const place_case& c, std::ostream* out) { *out << c.what; }
+
+class PlaceRecord : public testing::TestWithParam<place_case> {};
+
+TEST_P(PlaceRecord, EncodesTheHandComputedBytes)
+{
+    const place_case& c = GetParam();
+    auto street = make_street(c.layer, c.name, {});
+    street->nodes = c.nodes;
+    street->node_count = uint16_t(c.nodes.size());
+    const std::vector<uint8_t> expected = hex_bytes(c.expected);
+    const std::vector<uint8_t> encoded = encode_place_record(*street);
+    EXPECT_EQ(encoded, expected) << c.what;
+
+    upload_street back;
+    ASSERT_TRUE(decode_place_record(encoded.data(), encoded.size(), back)) << c.what;
+    EXPECT_EQ(back.name_text(), c.name);
+    EXPECT_EQ(back.nodes, c.nodes) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeltaSteps, PlaceRecord,
+    testing::Values(
+        // x steps +32767 and -32768 both fit 16 bits; y steps too: both bits, 4 bytes per node.
+        place_case{"steps 32767 and -32768", 4, "Ab", {{0, 0}, {32767, 5}, {-1, 10}},
+                   "04 c2 0003 4162 00000000 00000000 7fff 0005 8000 0005"},
+        // x step 32768 does not fit: x absolute, y delta.
+        place_case{"step 32768", 1, "B", {{100, 200}, {32868, 190}},
+                   "01 81 0002 42 00000064 000000c8 00008064 fff6"},
+        // x step -32769 and a large y step: both absolute.
+        place_case{"step -32769", 2, "C", {{-93600000, 42000000}, {-93632769, 42070000}},
+                   "02 01 0002 43 fa6bc700 0280de80 fa6b46ff 0281eff0"},
+        // y fits alone: bit 6 clear, bit 7 set, y as 16-bit delta.
+        place_case{"only y fits", 3, "", {{0, 0}, {40000, -32768}},
+                   "03 80 0002 00000000 00000000 00009c40 8000"},
+        // one node: both bits, length 4 + name + 8.
+        place_case{"one node", 7, "One", {{1, 2}}, "07 c3 0001 4f6e65 00000001 00000002"}));
+
+TEST(PlaceRecordLength, FollowsTheColumnFormula)
+{
+    // 500 nodes stepping 1 micro-degree: 4 + 4 + 2 * (2 * 500 + 2).
+    auto street = make_street(5, "Long", {});
+    for (int i = 0; i < 500; ++i)
+        street->nodes.push_back({i, -i});
+    street->node_count = 500;
+    EXPECT_EQ(encode_place_record(*street).size(), 4u + 4u + 2u * 1002u);
+    // Every x step too wide: x takes 4 bytes per node.
+    for (int i = 0; i < 500; ++i)
+        street->nodes[size_t(i)].x = i * 40000;
+    EXPECT_EQ(encode_place_record(*street).size(), 4u + 4u + 4u * 500u + 1002u);
+}
+
+TEST(WaypointRecord, CutsTheCommentTo255Bytes)
+{
+    struct {
+        std::string comment;
+        size_t length;
+    } cases[] = {{"", 0}, {"Hi", 2}, {std::string(255, 'a'), 255}, {std::string(300, 'b'), 255}};
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes = encode_waypoint_record(make_waypoint(41414938, -81861397, c.comment));
+        ASSERT_EQ(bytes.size(), 10 + c.length);
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8), hex_bytes("0277f11a fb1ee4eb"));
+        EXPECT_EQ(bytes[8] * 256 + bytes[9], int(c.length));
+        EXPECT_EQ(std::string(bytes.begin() + 10, bytes.end()), c.comment.substr(0, c.length));
+    }
+}
+
+}  // namespace
+}  // namespace quill

@@ -1,0 +1,131 @@
+// quillsync run as a program, the way a user sets up a handheld user and
+// syncs: its own settings file, users.dat, folders and the loaded conduit.
+#include "conduit/handheld_records.h"
+#include "platform/palm_database.h"
+#include "platform/pilot_discovery.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace quill {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file_bytes;
+using test::write_file_bytes;
+
+class QuillSync : public testing::Test {
+protected:
+    // Runs quillsync with its settings under the test's folder; answers the
+    // exit status and leaves the output in `output`.
+    int quillsync(const std::string& arguments)
+    {
+        const std::string command = "XDG_CONFIG_HOME='" + dir.file("config") + "' LSAN_OPTIONS='suppressions=" +
+                                    QUILL_LSAN_SUPPRESSIONS + "' '" + QUILL_SYNC_PROGRAM + "' " + arguments +
+                                    " 2>&1";
+        std::FILE* pipe = popen(command.c_str(), "r");
+        output.clear();
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, got);
+        const int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::vector<std::vector<uint8_t>> records(const std::string& path)
+    {
+        palm_database db;
+        std::string error;
+        EXPECT_TRUE(read_palm_database(path, db, error)) << error;
+        std::vector<std::vector<uint8_t>> out;
+        for (const palm_record& r : db.records)
+            out.push_back(r.data);
+        return out;
+    }
+
+    test::temp_dir dir;
+    std::string output;
+};
+
+TEST_F(QuillSync, SetsUpAUserAndRunsASync)
+{
+    const std::string pilot = dir.file("pilot");
+    ASSERT_EQ(quillsync("init --pilot-dir '" + pilot + "' --user 'Ann Lee' --user Bob --user Cy --active Bob "
+                        "--user-number 3"), 0) << output;
+    EXPECT_NE(read_file_bytes(dir.file("config") + "/U.S. Robotics/Pilot Desktop.conf").find("Path=" + pilot),
+              std::string::npos);
+    // The users.dat it writes is the one discovery reads.
+    std::string name;
+    uint16_t number = 0;
+    std::string errors;
+    const fs::path cwd = fs::current_path();
+    EXPECT_TRUE(find_pilot_user_installer(pilot, name, number, errors)) << errors;
+    fs::current_path(cwd);
+    EXPECT_EQ(name, "Bob");
+    EXPECT_EQ(number, 3);
+    for (const char* sub : {"qm", "Install", "handheld"})
+        EXPECT_TRUE(fs::is_directory(pilot + "/Ann Lee/" + sub)) << sub;
+
+    const std::string qm = pilot + "/Bob/qm/";
+    write_file_bytes(qm + "Place.dat", "040002 103364140Main St\r\n0,0\r\n32767,-32768\r\n");
+    write_file_bytes(qm + "waypoint.dat", "  41414938, -81861397,Home\r\n");
+    write_file_bytes(dir.file("walk.csv"), "07/04/1998,09:05:00,  41414938, -81861397,     0\r\n");
+    ASSERT_EQ(quillsync("record-trace '" + dir.file("walk.csv") + "'"), 0) << output;
+
+    ASSERT_EQ(quillsync("sync"), 0) << output;
+    EXPECT_EQ(output, "Conduit VUZ, version 1.1\n"
+                      "Quillmap Conduit Open & Registered\n"
+                      "QuillTraceDB, records:1, size:20\n"
+                      "***sync_place_database m_RemoteName=PlaceDB Path=" + qm + " localname=trail.csv\n"
+                      "Reading upload map\n"
+                      "write place database\n"
+                      "***sync_waypoints m_RemoteName=WaypointDB Path=" + qm + " localname=trail.csv\n"
+                      "Reading upload waypoints\n"
+                      "    Read 1 waypoints\n"
+                      "Waypoint upsync\n"
+                      "Quillmap Conduit closing.\n");
+    const std::string handheld = pilot + "/Bob/handheld/";
+    EXPECT_EQ(records(handheld + "PlaceDB.pdb"),
+              (std::vector<std::vector<uint8_t>>{{4, 0xC7, 0, 2, 'M', 'a', 'i', 'n', ' ', 'S', 't', 0, 0, 0, 0, 0, 0,
+                                                  0, 0, 0x7F, 0xFF, 0x80, 0x00}}));
+    EXPECT_EQ(records(handheld + "WaypointDB.pdb").size(), 1u);
+    EXPECT_EQ(read_file_bytes(qm + "trail.csv"), "07/04/1998,09:05:00,  41414938, -81861397,     0\r\n");
+    EXPECT_TRUE(fs::exists(qm + "Place.dat previous map"));
+
+    ASSERT_EQ(quillsync("dump PlaceDB"), 0) << output;
+    EXPECT_EQ(output, "PlaceDB: type Plac, creator QMap, 1 records\n"
+                      "layer 4, Main St, 2 nodes: 0,0 32767,-32768\n");
+    ASSERT_EQ(quillsync("sync"), 0) << output;
+    EXPECT_NE(output.find("\n    No upload map found.\n"), std::string::npos) << output;
+}
+
+TEST_F(QuillSync, InstallsWhatTheInstallerLeftWhenTheFlagIsSet)
+{
+    const std::string pilot = dir.file("pilot");
+    ASSERT_EQ(quillsync("init --pilot-dir '" + pilot + "' --user Ann --user-number 4"), 0) << output;
+    write_file_bytes(pilot + "/Ann/Install/Quillmap.prc", "program");
+    ASSERT_EQ(quillsync("sync"), 0) << output;
+    EXPECT_FALSE(fs::exists(pilot + "/Ann/handheld/Quillmap.prc")) << "no install flag, nothing installed";
+
+    const std::string conf = dir.file("config") + "/U.S. Robotics/Pilot Desktop.conf";
+    write_file_bytes(conf, read_file_bytes(conf) + "\n[Hotsync%20Manager]\nInstall4=1\n");
+    ASSERT_EQ(quillsync("sync"), 0) << output;
+    EXPECT_EQ(output.rfind("Install: installed Quillmap.prc\n", 0), 0u) << output;
+    EXPECT_EQ(read_file_bytes(pilot + "/Ann/handheld/Quillmap.prc"), "program");
+    EXPECT_FALSE(fs::exists(pilot + "/Ann/Install/Quillmap.prc"));
+    EXPECT_NE(read_file_bytes(conf).find("Install4=0"), std::string::npos) << "the flag is cleared";
+}
+
+TEST_F(QuillSync, RefusesUnsafeUserNamesAndMissingSetUp)
+{
+    EXPECT_EQ(quillsync("init --pilot-dir '" + dir.file("p") + "' --user ../x"), 1);
+    EXPECT_NE(output.find("not a single folder name"), std::string::npos) << output;
+    EXPECT_EQ(quillsync("sync"), 1);
+    EXPECT_NE(output.find("Unable to access registry key for Pilot Directory."), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace quill
