@@ -255,8 +255,8 @@ bool sync_place_database(const sync_properties& properties)
         sync_close_database(handle);
         return true;
     }
-    if (!error_text.empty())
-        conduit_log(error_text);
+    // One entry, empty when only the clear failed (its failure is logged above).
+    conduit_log(error_text);
     sync_close_database(handle);
     return false;
 }
@@ -282,8 +282,8 @@ void sync_waypoints(const sync_properties& properties)
         sync_close_database(handle);
         return;
     }
-    if (!error_text.empty())
-        conduit_log(error_text);
+    // One entry, empty when only the clear failed (its failure is logged above).
+    conduit_log(error_text);
     sync_close_database(handle);
 }
 

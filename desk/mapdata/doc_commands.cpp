@@ -1,6 +1,7 @@
 // The document's part of the command table: what it runs itself and what
 // each of its menu items and buttons shows.
 #include "desk/mapdata/doc_quilldesk.h"
+#include "desk/serial/serial_port.h"
 
 namespace quill {
 
@@ -65,8 +66,9 @@ command_state doc_quilldesk::state_of(int id) const
     case cmd_find_city:
     case cmd_import_waypoints:
         return plain(true);
-    case cmd_start_gps: return plain(!(gps && gps->is_open()));
-    case cmd_stop_gps: return plain(gps && gps->is_open());
+    case cmd_start_gps: return plain(!(serial_port && serial_port->is_open()));
+    case cmd_stop_gps: return plain(serial_port && serial_port->is_open());
+    case cmd_show_routes: return plain(!routes.empty());
     case cmd_export_subset:
     case cmd_selection_list:
     case cmd_convert_selection:

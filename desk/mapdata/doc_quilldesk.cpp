@@ -5,7 +5,9 @@
 #include "common/text_format.h"
 #include "desk/mapdata/county_index.h"
 #include "desk/mapdata/layer_reader.h"
+#include "desk/routes/route_search.h"
 #include "desk/routes/trail_file.h"
+#include "desk/serial/serial_port.h"
 
 namespace quill {
 
@@ -16,6 +18,8 @@ doc_quilldesk::doc_quilldesk(quill_settings& settings, settings_store& store, us
 
 doc_quilldesk::~doc_quilldesk()
 {
+    if (serial_port && serial_port->attached() == this)
+        serial_port->detach();
     // The next new document opens where this one was.
     save_view_settings();
 }
@@ -23,6 +27,7 @@ doc_quilldesk::~doc_quilldesk()
 bool doc_quilldesk::on_new_document()
 {
     places.clear();
+    routes.clear();
     open_county_index();
     load_view_settings();
     if (settings_.state_boundaries == 0) {
@@ -39,6 +44,7 @@ bool doc_quilldesk::on_new_document()
 bool doc_quilldesk::on_open_document(const std::string& path)
 {
     places.clear();
+    routes.clear();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
@@ -194,17 +200,41 @@ void doc_quilldesk::start_gps()
 {
     if (views)
         views->show_serial_monitor();
-    if (!gps)
+    if (!serial_port)
         return;
     std::string error_text;
-    if (!gps->start(error_text))
+    if (!serial_port->open_port(error_text)) {
         ui_.show_message(error_text);
+        return;
+    }
+    if (views)
+        views->start_monitor_timer();
+    // Points the handheld sends now go to this document's trail.
+    serial_port->detach();
+    serial_port->attach(this);
 }
 
 void doc_quilldesk::stop_gps()
 {
-    if (gps)
-        gps->stop();
+    if (views)
+        views->stop_monitor_timer();
+    if (!serial_port)
+        return;
+    serial_port->close_port();
+    if (serial_port->attached() == this)
+        serial_port->detach();
+}
+
+void doc_quilldesk::add_breadcrumb(std::time_t time, int32_t latitude, int32_t longitude)
+{
+    append_breadcrumb(trail, std::make_unique<breadcrumb>(int64_t(time), latitude, longitude));
+}
+
+void doc_quilldesk::gather_candidates(const geo_point& leg_start, const geo_point& leg_end,
+                                      street_layers& candidates, bool memory_only)
+{
+    const candidate_files files{&counties, settings_.tiger_dir, view_box};
+    quill::gather_candidates(layers, files, leg_start, leg_end, candidates, memory_only, ui_);
 }
 
 }  // namespace quill

@@ -1,9 +1,8 @@
 #pragma once
 // The map document: owns everything a map window shows (county index, the
 // streets and places in view, state outlines, the selection, trail, waypoints)
-// and the view box, and handles the map commands. Free of Qt: its windows,
-// the user and the serial link are reached through small interfaces.
-#include <array>
+// and the view box, and handles the map commands. Free of Qt: its windows
+// and the user are reached through small interfaces.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,9 +16,12 @@
 #include "desk/mapdata/place_point.h"
 #include "desk/mapdata/quill_settings.h"
 #include "desk/mapdata/state_outline.h"
+#include "desk/mapdata/street_layers.h"
 #include "desk/mapdata/tiger_street.h"
 #include "desk/routes/breadcrumb.h"
+#include "desk/routes/route.h"
 #include "desk/routes/waypoint.h"
+#include "desk/serial/breadcrumb_sink.h"
 #include "platform/settings_store.h"
 
 namespace quill {
@@ -55,22 +57,18 @@ public:
     virtual void set_map_view_mode(int mode) = 0;
     // Activates the document's serial monitor window, creating it if needed.
     virtual void show_serial_monitor() = 0;
+    // Timer 102 (every 100 ms) on the monitor's window, where it polls the port.
+    virtual void start_monitor_timer() = 0;
+    virtual void stop_monitor_timer() = 0;
 };
 
-// The serial link as the document drives it.
-class gps_link {
-public:
-    virtual ~gps_link() = default;
-    virtual bool is_open() const = 0;
-    // Opens the port and starts its reader and the monitor's polling.
-    virtual bool start(std::string& error_text) = 0;
-    virtual void stop() = 0;
-};
+class serial_port;
 
-class doc_quilldesk {
+// Also receives the handheld's points into the trail.
+class doc_quilldesk : public breadcrumb_sink {
 public:
     doc_quilldesk(quill_settings& settings, settings_store& store, user_interaction& ui);
-    ~doc_quilldesk();
+    ~doc_quilldesk() override;
     doc_quilldesk(const doc_quilldesk&) = delete;
     doc_quilldesk& operator=(const doc_quilldesk&) = delete;
 
@@ -81,13 +79,14 @@ public:
     geo_box view_box{-93694906, 42086915, -93585816, 41987465};
     view_limits_box view_limits;
     uint32_t trail_color = 255;  // 0x00BBGGRR
-    std::array<street_list, layer_count> layers;     // loaded for the view, index = layer - 1
-    std::array<street_list, layer_count> selection;  // copies, index = layer - 1
-    county_list counties;                            // the county index in file order
+    street_layers layers;     // loaded for the view, index = layer - 1
+    street_layers selection;  // copies, index = layer - 1
+    county_list counties;     // the county index in file order
     state_outline_list state_outlines;
     place_list places;  // of the counties in view, refilled by every load that matches one
-    document_views* views = nullptr;     // not owned
-    gps_link* gps = nullptr;             // not owned; the application's port
+    route_set routes;   // of the last route search
+    document_views* views = nullptr;           // not owned
+    quill::serial_port* serial_port = nullptr;  // not owned; the application's one port
 
     // Life of the document.
     bool on_new_document();
@@ -133,8 +132,15 @@ public:
     void convert_selection_to_waypoints();
     void clear_waypoints();
 
+    // The streets around one leg of the waypoint trail, for the route search.
+    void gather_candidates(const geo_point& leg_start, const geo_point& leg_end, street_layers& candidates,
+                           bool memory_only);
+
+    // Opens the monitor window and the port for this document; tells the
+    // user when the port cannot be opened.
     void start_gps();
     void stop_gps();
+    void add_breadcrumb(std::time_t time, int32_t latitude, int32_t longitude) override;
 
     // Runs the commands whose work is the document's own (view, tool,
     // selection, waypoint and GPS commands); false for any other id. The rest
@@ -145,12 +151,14 @@ public:
     // table; handled is false for ids outside it.
     command_state state_of(int id) const;
 
+    // Tells every window of the document to redraw.
+    void update_all_views();
+
     quill_settings& settings() { return settings_; }
     const quill_settings& settings() const { return settings_; }
 
 private:
     void reload_and_update();
-    void update_all_views();
     int map_mode() const { return views ? views->map_view_mode() : no_map_view; }
     void set_map_mode(int mode);
 

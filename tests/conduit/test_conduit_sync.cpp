@@ -169,6 +169,24 @@ TEST_F(ConduitSync, SkipsTraceRecordsThatAreNotTwentyBytes)
     EXPECT_EQ(read_file_bytes(qm + "trail.csv"), "01/02/2003,04:05:06,         5,         6,     0\r\n");
 }
 
+TEST_F(ConduitSync, ATrailFileThatCannotBeCreatedStillMarksTheTraceRead)
+{
+    put_database("QuillTraceDB", {encode_trace_record(crumb(1, 2, 3, 1, 1, 2000, 0, 0, 0))});
+    const std::string gone = dir.dir() + "Ann/gone/";
+    std::strcpy(properties.Path, gone.c_str());
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.begin() + 4),
+              (std::vector<std::string>{"QuillTraceDB, records:1, size:20", "Unable to open file",
+                                        "***sync_place_database m_RemoteName=PlaceDB Path=" + gone +
+                                            " localname=trail.csv"}));
+    palm_database trace;
+    std::string error;
+    ASSERT_TRUE(read_palm_database(handheld + "QuillTraceDB.pdb", trace, error)) << error;
+    ASSERT_EQ(trace.records.size(), 1u) << "the trace is never deleted";
+    EXPECT_EQ(trace.records[0].attributes & palm_record_dirty, 0) << "the records were still marked as read";
+    EXPECT_FALSE(fs::exists(gone));
+}
+
 TEST_F(ConduitSync, NullHostOnlyCloses)
 {
     write_file_bytes(qm + "Place.dat", place_dat({{1, 1, "A", {{1, 1}}}}));
@@ -233,13 +251,34 @@ TEST_F(ConduitSync, ReportsCodesByName)
 {
     sync_host_inject_fault("delete_all", 0x4008, 0);
     write_file_bytes(qm + "Place.dat", place_dat({{1, 1, "A", {{1, 1}}}}));
+    write_file_bytes(qm + "waypoint.dat", "1,2,a\r\n");
     put_database("PlaceDB", {{7}});
+    put_database("WaypointDB", {{8}});
     ASSERT_EQ(run(), 0);
-    EXPECT_EQ(std::vector<std::string>(log.begin() + 4, log.begin() + 7),
-              (std::vector<std::string>{"***Sync action fails SYNCERR_ROM_BASED", "***clear_remote_database",
-                                        "***PlaceDB"}));
+    // After a failed clear the (empty) error text of the read is still its own entry.
+    const std::string where = "Path=" + qm + " localname=trail.csv";
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Quillmap Conduit Open & Registered",
+                       "QuillTraceDB, records:0, size:20",
+                       "***sync_place_database m_RemoteName=PlaceDB " + where,
+                       "Reading upload map",
+                       "***Sync action fails SYNCERR_ROM_BASED",
+                       "***clear_remote_database",
+                       "***PlaceDB",
+                       "",
+                       "***sync_waypoints m_RemoteName=WaypointDB " + where,
+                       "Reading upload waypoints",
+                       "    Read 1 waypoints",
+                       "***Sync action fails SYNCERR_ROM_BASED",
+                       "***clear_remote_database",
+                       "***WaypointDB",
+                       "",
+                       "Quillmap Conduit closing.",
+                   }));
     EXPECT_EQ(records_of("PlaceDB"), (std::vector<std::vector<uint8_t>>{{7}}));
+    EXPECT_EQ(records_of("WaypointDB"), (std::vector<std::vector<uint8_t>>{{8}}));
     EXPECT_TRUE(exists("Place.dat")) << "an abandoned download keeps its file";
+    EXPECT_TRUE(exists("waypoint.dat"));
 
     sync_host_inject_fault("open", 0x1234, 0);
     ASSERT_EQ(run(), 0);

@@ -9,6 +9,7 @@
 #include "desk/mapdata/county_index.h"
 #include "desk/mapdata/doc_quilldesk.h"
 #include "desk/mapdata/layer_reader.h"
+#include "desk/serial/serial_port.h"
 #include "mapdata/street_fixture.h"
 #include "support/scripted_interaction.h"
 #include "support/temp_dir.h"
@@ -19,26 +20,13 @@ struct recording_views : document_views {
     int updates = 0;
     int mode = tool_select;
     int monitors_shown = 0;
+    bool timer_running = false;
     void update_all_views() override { ++updates; }
     int map_view_mode() const override { return mode; }
     void set_map_view_mode(int m) override { mode = m; }
     void show_serial_monitor() override { ++monitors_shown; }
-};
-
-struct scripted_gps : gps_link {
-    bool open = false;
-    bool fail = false;
-    bool is_open() const override { return open; }
-    bool start(std::string& error_text) override
-    {
-        if (fail) {
-            error_text += "Unable to open /dev/ttyS0\r\n";
-            return false;
-        }
-        open = true;
-        return true;
-    }
-    void stop() override { open = false; }
+    void start_monitor_timer() override { timer_running = true; }
+    void stop_monitor_timer() override { timer_running = false; }
 };
 
 // Streets of one county in a square around (x0, y0): street i of a layer runs
@@ -61,7 +49,7 @@ protected:
         settings.data_dir = dir.dir();
         doc = std::make_unique<doc_quilldesk>(settings, store, ui);
         doc->views = &views;
-        doc->gps = &gps;
+        doc->serial_port = &port;
     }
 
     // Writes all seven layer files for one county of state 19 near
@@ -125,7 +113,7 @@ protected:
     memory_settings_store store;
     scripted_interaction ui;
     recording_views views;
-    scripted_gps gps;
+    serial_port port;
     std::unique_ptr<doc_quilldesk> doc;
 };
 

@@ -128,6 +128,25 @@ TEST_F(doc_load_view, earlier_errors_are_shown_with_the_log)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST_F(doc_load_view, route_candidates_come_from_memory_or_the_map_files)
+{
+    write_county_layers({4, 2, 0, 0, 0, 0, 0});
+    doc->view_box = map_view_box();
+    // Streets 1 and 2 of a layer lie in the leg's box.
+    const geo_point from{map_x + 1, map_y}, to{map_x + 2, map_y + 1};
+    street_layers from_files;
+    doc->gather_candidates(from, to, from_files, false);
+    EXPECT_EQ(from_files[0].count(), 2);
+    EXPECT_EQ(from_files[1].count(), 1);  // layer 2 has streets 0 and 1 only
+
+    street_layers from_memory;
+    doc->gather_candidates(from, to, from_memory, true);  // nothing loaded yet
+    EXPECT_TRUE(from_memory[0].empty());
+    doc->load_view(map_view_box(), nullptr);
+    doc->gather_candidates(from, to, from_memory, true);
+    EXPECT_EQ(from_memory[0].count(), 2);
+}
+
 TEST_F(doc_load_view, damaged_record_is_logged_but_not_shown)
 {
     write_county_layers({3, 0, 0, 0, 0, 0, 0});

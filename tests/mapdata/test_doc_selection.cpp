@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mapdata/doc_fixture.h"
+#include "support/pty_pair.h"
 
 namespace quill {
 namespace {
@@ -18,6 +19,7 @@ protected:
     }
     void load(int layer, const tiger_street& s) { append_copy(doc->layers[layer - 1], s); }
     void select(int layer, const tiger_street& s) { doc->add_to_selection(s, layer); }
+    void route_set_holds_one_route() { doc->routes.routes.insert(std::make_unique<route>()); }
 };
 
 TEST_F(doc_selection, grab_replaces_or_adds_the_streets_in_the_box)
@@ -113,7 +115,7 @@ TEST_F(doc_selection, command_states_follow_the_document)
         }
     };
     check("new document in Select",
-          {{cmd_select, false, true}, {cmd_zoom_in, true, false}, {cmd_grab_subset, true, false},
+          {{cmd_show_routes, false, false}, {cmd_select, false, true}, {cmd_zoom_in, true, false}, {cmd_grab_subset, true, false},
            {cmd_distance, true, false}, {cmd_add_waypoint, true, false}, {cmd_drag_scroll, true, false},
            {cmd_export_subset, false, false}, {cmd_selection_list, false, false}, {cmd_convert_selection, false, false},
            {cmd_corridor_expansion, false, false}, {cmd_start_gps, true, false}, {cmd_stop_gps, false, false},
@@ -121,12 +123,18 @@ TEST_F(doc_selection, command_states_follow_the_document)
            {cmd_combine_states, true, false}, {cmd_build_indices, true, false}});
 
     select(2, make_street(19, 1, 1, "A", {{0, 0}}));
-    gps.open = true;
+    test::pty_pair pty;
+    port.device = pty.slave_path();
+    std::string error_text;
+    ASSERT_TRUE(port.open_port(error_text)) << error_text;
+    route_set_holds_one_route();
     views.mode = tool_zoom_dragging;
     check("selection, port open, zooming",
           {{cmd_select, true, false}, {cmd_zoom_in, false, true}, {cmd_export_subset, true, false},
            {cmd_selection_list, true, false}, {cmd_convert_selection, true, false},
-           {cmd_corridor_expansion, true, false}, {cmd_start_gps, false, false}, {cmd_stop_gps, true, false}});
+           {cmd_corridor_expansion, true, false}, {cmd_start_gps, false, false}, {cmd_stop_gps, true, false},
+           {cmd_show_routes, true, false}});
+    port.close_port();
 
     const struct {
         int mode;
@@ -207,18 +215,44 @@ TEST_F(doc_selection, convert_selection_appends_start_and_street_ends_behind_exi
         EXPECT_FALSE(doc->state_of(id).enabled) << id;
 }
 
-TEST_F(doc_selection, start_gps_opens_the_monitor_and_reports_a_failed_port)
+TEST_F(doc_selection, start_gps_opens_the_monitor_and_the_port_for_this_document)
 {
+    test::pty_pair pty;
+    port.device = pty.slave_path();
     doc->handle_command(cmd_start_gps);
     EXPECT_EQ(views.monitors_shown, 1);
-    EXPECT_TRUE(gps.open);
+    EXPECT_TRUE(port.is_open());
+    EXPECT_TRUE(views.timer_running);
+    EXPECT_EQ(port.attached(), doc.get());
     EXPECT_TRUE(ui.messages.empty());
     doc->handle_command(cmd_stop_gps);
-    EXPECT_FALSE(gps.open);
+    EXPECT_FALSE(port.is_open());
+    EXPECT_FALSE(views.timer_running);
+    EXPECT_EQ(port.attached(), nullptr);
 
-    gps.fail = true;
+    port.device = dir.file("no-such-device");
     doc->start_gps();
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Unable to open /dev/ttyS0\r\n"}));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Unable to open " + dir.file("no-such-device") +
+                                                    ".  Device may be in use."}));
+    EXPECT_FALSE(views.timer_running);
+    EXPECT_EQ(views.monitors_shown, 2);
+
+    // A closed document leaves no pointer to itself in the port.
+    port.device = pty.slave_path();
+    doc->start_gps();
+    doc.reset();
+    EXPECT_EQ(port.attached(), nullptr);
+    port.close_port();
+}
+
+TEST_F(doc_selection, handheld_points_join_the_trail)
+{
+    breadcrumb_sink& sink = *doc;
+    sink.add_breadcrumb(915000000, 41414938, -81861397);
+    sink.add_breadcrumb(915000060, 41414940, -81861390);
+    ASSERT_EQ(doc->trail.count(), 2);
+    EXPECT_EQ(doc->trail.last()->time, 915000060);
+    EXPECT_EQ(doc->trail.last()->lon, -81861390);
 }
 
 }  // namespace

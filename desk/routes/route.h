@@ -1,0 +1,52 @@
+#pragma once
+// The records of the route search: a found route, the set of routes of the
+// last search, and a continuation considered by the likely search.
+#include <array>
+#include <cstdint>
+
+#include "common/linked_list.h"
+#include "common/road_layer.h"
+#include "desk/mapdata/tiger_street.h"
+#include "desk/routes/route_node.h"
+
+namespace quill {
+
+class route : public linked_item {
+public:
+    typed_list<route_node> path;  // in travel order
+    long step_count = 0;          // steps of the search that produced it
+};
+
+// The routes of the last search, owned by the map document. While a search
+// runs it also points at that search's seven candidate lists.
+class route_set {
+public:
+    route_set() = default;
+    route_set(const route_set&) = delete;
+    route_set& operator=(const route_set&) = delete;
+
+    typed_list<route> routes;
+    std::array<const street_list*, layer_count> candidates{};
+
+    bool empty() const { return routes.empty(); }
+    int count() const { return routes.count(); }
+    void clear() { routes.clear(); }
+};
+
+// A continuation of the likely search; lists of them are kept by ascending
+// distance, and among equal distances the one inserted later stands first.
+class route_endpoint : public linked_item {
+public:
+    const tiger_street* street = nullptr;  // not owned
+    int32_t entry = 0;                     // node where the route stands on it
+    int32_t nearest = 0;                   // its node nearest to the target
+    int32_t layer = 0;                     // counted from 0
+    uint64_t distance = 0;                 // squared, micro-degrees
+
+    bool precedes(const linked_item& candidate) const override
+    {
+        return distance < static_cast<const route_endpoint&>(candidate).distance;
+    }
+};
+
+}  // namespace quill

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/text_format.h"
+#include "desk/serial/received_text.h"
+
+namespace quill {
+namespace {
+
+// A backlog far larger than what a take drops at once: every line comes out
+// once, in order, however the text was appended.
+TEST(received_text, long_backlog_comes_out_whole_and_in_order)
+{
+    for (size_t piece : {size_t(1), size_t(7), size_t(4096), size_t(0)}) {
+        std::string all;
+        for (int i = 0; i < 20000; ++i)
+            all += format_text("$GPTXT,%05d,backlog\r\n", i);
+        received_text text;
+        if (piece == 0)
+            text.append(all);
+        int next = 0;
+        std::string line;
+        size_t fed = 0;
+        while (next < 20000) {
+            if (piece && fed < all.size()) {
+                const size_t n = std::min(piece, all.size() - fed);
+                text.append(std::string_view(all).substr(fed, n));
+                fed += n;
+            }
+            if (text.take_line(line)) {
+                ASSERT_EQ(line, format_text("$GPTXT,%05d,backlog", next)) << piece;
+                ++next;
+            } else if (piece == 0 || fed == all.size()) {
+                FAIL() << "line " << next << " missing, piece " << piece;
+            }
+        }
+        EXPECT_TRUE(text.empty());
+        EXPECT_EQ(text.waiting(), "");
+    }
+}
+
+// Past its limit the text drops its oldest lines, whole: what is handed over
+// afterwards is always a line as it was received.
+TEST(received_text, past_the_limit_the_oldest_lines_go_whole)
+{
+    struct op {
+        bool take;          // else append
+        std::string text;   // appended, or the line a take yields
+        bool answer;        // append: dropped; take: take_line's answer
+    };
+    struct limit_case {
+        const char* name;
+        std::vector<op> ops;
+        std::string left;
+    };
+    const limit_case cases[] = {
+        {"within the limit", {{false, "abc\r\n", false}, {false, "defgh\r\n", false}}, "abc\r\ndefgh\r\n"},
+        {"the first line goes", {{false, "line1\r\nline2\r\nline3\r\n", true}}, "line2\r\nline3\r\n"},
+        {"a cut right at a line start keeps that line",
+         {{false, "abcd\r\n0123456789abcd\r\n", true}},
+         "0123456789abcd\r\n"},
+        {"a line longer than the limit goes whole", {{false, "0123456789", false}, {false, "0123456789", true}}, ""},
+        {"after a take",
+         {{false, "a\r\nbbbbbbbbbb\r\n", false}, {true, "a", true}, {false, "cc\r\ndd\r\n", true}, {true, "cc", true}},
+         "dd\r\n"},
+    };
+    for (const limit_case& c : cases) {
+        received_text text(16);
+        for (const op& o : c.ops) {
+            if (o.take) {
+                std::string line;
+                EXPECT_EQ(text.take_line(line), o.answer) << c.name;
+                EXPECT_EQ(line, o.text) << c.name;
+            } else {
+                EXPECT_EQ(text.append(o.text), o.answer) << c.name << ": " << o.text;
+            }
+        }
+        EXPECT_EQ(text.waiting(), c.left) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace quill
