@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace quill {
@@ -145,6 +146,64 @@ int32_t overview_geometry::picture_to_world_y(int32_t py) const
     if (height == 0)
         return limits.min_y;
     return limits.min_y + int32_t(std::trunc(double(height - py) / height * H));
+}
+
+}  // namespace quill
+
+namespace quill {
+
+bool overview_geometry::fit_miniature(bool has_selection)
+{
+    m_miniShown = false;
+    m_miniOriginX = m_miniRect.left;
+    m_miniOriginY = m_miniRect.bottom;
+    m_miniScale = 1;
+    const int64_t w = m_miniRect.width();
+    const int64_t h = m_miniRect.height();
+    // Without a selection the bounds are the empty ones, whose differences
+    // overflow; a frame without area cannot be divided by.
+    if (!has_selection || w <= 0 || h <= 0)
+        return false;
+    const int64_t west = m_subsetBox[0], east = m_subsetBox[1];
+    const int64_t south = m_subsetBox[2], north = m_subsetBox[3];
+    const int64_t sx = (east - west) / w;
+    const int64_t sy = (north - south) / h;
+    if (std::llabs(sx) > std::llabs(sy)) {
+        const int64_t scale = sx + 1;
+        m_miniScale = int32_t(scale);
+        m_miniOriginX = m_miniRect.left;
+        m_miniOriginY = int32_t(m_miniRect.bottom - (h - (north - south) / scale) / 2);
+    } else {
+        m_miniOriginY = m_miniRect.bottom;
+        int64_t scale = sy + 1;
+        if (scale == 0) {
+            scale = 1;
+            m_miniOriginX = m_miniRect.left;
+        } else {
+            m_miniOriginX = int32_t(m_miniRect.left + (w - (east - west) / scale) / 2);
+        }
+        m_miniScale = int32_t(scale);
+    }
+    m_miniShown = true;
+    return true;
+}
+
+device_point overview_geometry::miniature_point(int32_t x, int32_t y) const
+{
+    return {int32_t(m_miniOriginX + (int64_t(x) - m_subsetBox[0]) / m_miniScale),
+            int32_t(m_miniOriginY - (int64_t(y) - m_subsetBox[2]) / m_miniScale)};
+}
+
+device_rect overview_geometry::view_rectangle(const geo_box& box) const
+{
+    device_rect r{picture_x(box.left), picture_y(box.top), picture_x(box.right), picture_y(box.bottom)};
+    if (r.width() < 4 || r.height() < 4) {
+        r.left -= 2;
+        r.top -= 2;
+        r.right += 2;
+        r.bottom += 2;
+    }
+    return r;
 }
 
 }  // namespace quill

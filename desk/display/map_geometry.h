@@ -72,6 +72,22 @@ public:
 
     void layout(const device_rect& client, int32_t picture_width, int32_t picture_height, int32_t dpi_x);
 
+    // Bounds of the selected streets (west, east, south, north) and the
+    // miniature's transform, recomputed at every paint.
+    int32_t m_subsetBox[4] = {empty_box_min, empty_box_max, empty_box_min, empty_box_max};
+    int32_t m_miniOriginX = 0;
+    int32_t m_miniOriginY = 0;
+    int32_t m_miniScale = 1;
+    bool m_miniShown = false;
+
+    // Sets the miniature transform from m_subsetBox and m_miniRect. Without
+    // a selection or with a frame of no area there is no miniature (false).
+    bool fit_miniature(bool has_selection);
+    device_point miniature_point(int32_t x, int32_t y) const;
+    // The view box on the picture, widened by 2 on every side when it is
+    // under 4 pixels wide or tall.
+    device_rect view_rectangle(const geo_box& box) const;
+
     int32_t picture_x(int32_t x) const;
     int32_t picture_y(int32_t y) const;
     int32_t picture_to_world_x(int32_t px) const;

@@ -1,0 +1,61 @@
+#pragma once
+// Drawing both panes of a map window with QPainter. Every pen width, font
+// height and symbol size follows the device's vertical density, so a screen,
+// a printer page and a picture for the clipboard show the same map.
+//
+// Neither function erases the background: the caller fills the area with the
+// window colour first (a printer page is white already).
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <string>
+
+#include "desk/display/map_geometry.h"
+#include "desk/display/map_label.h"
+#include "desk/mapdata/doc_quilldesk.h"
+
+namespace quill {
+
+// The detail map, in this order: state outlines, streets of layer 7 up to
+// layer 1, the trail, the waypoints, the yellow highlight of the selection
+// (left out when printing) and last the labels of places, streets and
+// waypoints, placed by priority. labels is emptied first and afterwards holds
+// the placed labels (for redraw_labels_in).
+void render_map(QPainter& dc, int dpi_x, int dpi_y, doc_quilldesk& doc, const detail_geometry& geometry,
+                label_list& labels, bool printing);
+
+// The overview pane: the picture, the summary of the selection, the
+// miniature of the selected streets and the red view rectangle. Lays out
+// geometry for client (kept for the pane's mouse handling).
+void render_overview(QPainter& dc, int dpi_x, int dpi_y, doc_quilldesk& doc, overview_geometry& geometry,
+                     const QRect& client);
+
+// Strokes every street of the list as one polyline with a solid pen
+// (width 0: one pixel).
+void draw_layer(QPainter& dc, const street_list& streets, uint32_t colour, int width, const geo_box& box,
+                const detail_geometry& geometry);
+
+// Queue a street name at (x, y): measured in "Times New Roman" of character
+// height `height`.
+void add_street_label(QPainter& dc, label_list& labels, const std::string& text, int x, int y, int angle,
+                      int layer, int height);
+// Queue a place name (kind 8, priority = population) or a waypoint comment
+// (kind 9); the font follows the priority.
+void add_point_label(QPainter& dc, int dpi, label_list& labels, const std::string& text, int priority, int x,
+                     int y, uint32_t colour, int kind);
+// Places and draws every queued label; labels without room are dropped.
+void draw_labels(QPainter& dc, int dpi, label_list& labels);
+// Draws again, without placing anew, every placed label meeting rect.
+void redraw_labels_in(QPainter& dc, int dpi, const label_list& labels, const QRect& rect);
+
+// The 250 x 250 picture of the overview, linear in longitude and latitude
+// over the map limits.
+const QImage& overview_picture();
+
+// A COLORREF (0x00BBGGRR) as a Qt colour.
+inline QColor colorref_to_qcolor(uint32_t c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+}  // namespace quill
