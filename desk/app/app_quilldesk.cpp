@@ -11,6 +11,7 @@
 #include "desk/app/CMainFrame.h"
 #include "desk/app/dialog_about.h"
 #include "desk/app/dialog_progress.h"
+#include "desk/app/exchange_commands.h"
 #include "desk/app/first_time_check.h"
 #include "desk/app/map_document.h"
 #include "desk/app/window_help.h"
@@ -32,11 +33,13 @@ app_quilldesk::app_quilldesk()
       m_store(*m_ownStore),
       m_pilotStore(*m_ownPilotStore)
 {
+    register_exchange_commands(*this);
 }
 
 app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_store)
     : m_store(store), m_pilotStore(pilot_store)
 {
+    register_exchange_commands(*this);
 }
 
 app_quilldesk::~app_quilldesk()
@@ -49,6 +52,7 @@ bool app_quilldesk::init_instance(const QStringList& arguments)
     QApplication::setOrganizationName(settings_organisation);
     QApplication::setApplicationName(settings_application);
     load_settings(m_store, m_settings);
+    m_serialPort.load_comm_settings(m_store);
     if (m_settings.first_time && first_time_check(m_pilotStore, m_settings, m_ui))
         m_settings.first_time = false;
     load_recent_files();
@@ -78,7 +82,9 @@ void app_quilldesk::exit_instance()
         delete m_help.data();
     m_mainFrame.reset();
     m_documents.clear();
+    m_serialPort.close_port();
     save_settings(m_store, m_settings);
+    m_serialPort.save_comm_settings(m_store);
     save_recent_files();
     m_store.flush();
 }

@@ -15,6 +15,7 @@
 #include "desk/app/doc_template.h"
 #include "desk/app/qt_user_interaction.h"
 #include "desk/mapdata/quill_settings.h"
+#include "desk/serial/serial_port.h"
 #include "platform/settings_store.h"
 
 class QMdiSubWindow;
@@ -76,6 +77,10 @@ public:
     // The serial monitor's view; without one there is no monitor window.
     using monitor_view_factory = std::function<QWidget*(map_document&)>;
     void set_monitor_view_factory(monitor_view_factory factory) { m_monitorFactory = std::move(factory); }
+    bool has_monitor_view() const { return bool(m_monitorFactory); }
+
+    // The one serial link of the program, shared by every document.
+    serial_port& serial() { return m_serialPort; }
 
     const QStringList& recent_files() const { return m_recentFiles; }
     void add_recent_file(const QString& path);
@@ -98,6 +103,7 @@ private:
     const settings_store& m_pilotStore;
     quill_settings m_settings;
     qt_user_interaction m_ui;
+    serial_port m_serialPort{&m_ui};
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::vector<std::unique_ptr<map_document>> m_documents;
     std::map<int, document_handler> m_documentHandlers;

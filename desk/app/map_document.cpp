@@ -4,10 +4,12 @@
 #include <QMdiSubWindow>
 
 #include "desk/app/app_quilldesk.h"
+#include "desk/app/monitor_timer.h"
 #include "desk/app/window_monitor.h"
 #include "desk/app/window_split.h"
 #include "desk/display/qt/view_overall.h"
 #include "desk/display/qt/view_quilldesk.h"
+#include "desk/serial/serial_port.h"
 
 namespace quill {
 
@@ -43,10 +45,14 @@ map_document::map_document(app_quilldesk& app, quill_settings& settings, setting
     : m_app(app), m_doc(settings, store, ui), m_ui(ui)
 {
     m_doc.views = this;
+    m_doc.serial_port = &app.serial();
 }
 
 map_document::~map_document()
 {
+    // The port stops feeding a trail that goes away.
+    if (m_doc.serial_port && m_doc.serial_port->attached() == &m_doc)
+        m_doc.serial_port->detach();
     m_doc.views = nullptr;
 }
 
@@ -139,6 +145,20 @@ void map_document::show_serial_monitor()
     m_app.open_view(*this, monitor_template_info);
 }
 
+void map_document::start_monitor_timer()
+{
+    if (QMdiSubWindow* frame = frame_showing(view_kind::monitor))
+        if (auto* timer = dynamic_cast<monitor_timer*>(frame->widget()))
+            timer->start_timer();
+}
+
+void map_document::stop_monitor_timer()
+{
+    if (QMdiSubWindow* frame = frame_showing(view_kind::monitor))
+        if (auto* timer = dynamic_cast<monitor_timer*>(frame->widget()))
+            timer->stop_timer();
+}
+
 command_state map_document::command_state_of(int id)
 {
     switch (id) {
@@ -147,8 +167,8 @@ command_state map_document::command_state_of(int id)
     case cmd_file_save_as: return m_doc.state_of(id);
     case cmd_start_gps:
     case cmd_stop_gps:
-        // Without the application's serial link the GPS commands have nothing to run.
-        if (!m_doc.gps)
+        // Without a monitor window nothing would take the received lines.
+        if (!m_doc.serial_port || !m_app.has_monitor_view())
             return {};
         return m_doc.state_of(id);
     default:

@@ -50,6 +50,8 @@ public:
     int map_view_mode() const override;
     void set_map_view_mode(int mode) override;
     void show_serial_monitor() override;
+    void start_monitor_timer() override;
+    void stop_monitor_timer() override;
 
     // command_target
     command_state command_state_of(int id) override;
