@@ -1,6 +1,7 @@
 #include "desk/app/window_monitor.h"
 
 #include "desk/app/map_document.h"
+#include "desk/app/toolbar_images.h"
 
 namespace quill {
 
@@ -10,6 +11,7 @@ window_monitor::window_monitor(map_document& document, QWidget* view, QWidget* p
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(view);
     setWindowTitle(document.title());
+    setWindowIcon(program_icon());
 }
 
 }  // namespace quill

@@ -4,6 +4,7 @@
 #include <QSplitter>
 
 #include "desk/app/map_document.h"
+#include "desk/app/toolbar_images.h"
 #include "desk/app/window_placement.h"
 #include "desk/display/qt/view_overall.h"
 #include "desk/display/qt/view_quilldesk.h"
@@ -27,6 +28,7 @@ window_split::window_split(map_document& document, const doc_template& templ, se
     m_splitter->setSizes({overview_pane_width, 1000});
     setWidget(m_splitter);
     setWindowTitle(document.title());
+    setWindowIcon(program_icon());
 
     for (QWidget* pane : {static_cast<QWidget*>(m_overview), static_cast<QWidget*>(m_map)})
         pane->installEventFilter(this);
