@@ -9,6 +9,8 @@ namespace quill {
 window_help::window_help(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle("quilldesk Help");
+    // Closing the main frame ends the program even while the guide is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
     m_browser = new QTextBrowser(this);
     m_browser->setOpenExternalLinks(true);
     QFile guide(":/quilldesk/guide.html");

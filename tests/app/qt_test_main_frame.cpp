@@ -387,6 +387,26 @@ TEST_F(app_test, help_opens_the_user_guide)
     }
 }
 
+TEST_F(app_test, accelerators_run_their_commands)
+{
+    start();
+    QApplication::setActiveWindow(&frame());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
+    QTest::keyClick(&frame(), Qt::Key_F1);
+    EXPECT_TRUE(app->help_window()->isVisible());
+    QApplication::setActiveWindow(&frame());
+    QTest::keyClick(&frame(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(app->documents().size(), 2u);
+    app->help_window()->hide();
+    QApplication::setActiveWindow(&frame());
+    QTest::keyClick(&frame(), Qt::Key_F1);
+    EXPECT_TRUE(app->help_window()->isVisible());  // also over a second map
+    // Ctrl+X has no handler: nothing happens.
+    QTest::keyClick(&frame(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(app->documents().size(), 2u);
+    app->help_window()->hide();
+}
+
 TEST_F(app_test, map_window_opens_where_the_last_one_closed)
 {
     start();
