@@ -34,6 +34,7 @@ window_split::window_split(map_document& document, const doc_template& templ, se
         pane->installEventFilter(this);
     connect(m_map, &view_quilldesk::context_menu_wanted, this, &window_split::context_menu_wanted);
     connect(m_overview, &view_overall::context_menu_wanted, this, &window_split::context_menu_wanted);
+    connect(m_map, &view_quilldesk::box_fitted, m_overview, [this] { m_overview->update(); });
     connect(m_map, &view_quilldesk::document_changed, this, [this] { m_document.update_all_views(); });
     connect(m_overview, &view_overall::document_changed, this, [this] { m_document.update_all_views(); });
 

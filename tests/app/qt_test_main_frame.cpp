@@ -323,6 +323,31 @@ TEST_F(app_test, split_window_holds_the_overview_beside_the_map)
     EXPECT_GE(g.m_scale, 4);
 }
 
+TEST_F(app_test, resizing_a_window_trims_the_area_asked_for_afresh)
+{
+    start();
+    auto* split = qobject_cast<window_split*>(frame().active_child());
+    split->showNormal();
+    split->resize(900, 500);
+    settle();
+    doc_quilldesk& doc = app->documents().front()->doc();
+    const geo_box asked{-77042774, 38900011, -77033033, 38891911};
+    doc.load_view(asked, nullptr);
+    app->documents().front()->update_all_views();
+    const geo_box wide = doc.view_box;
+    // Narrow, then back: the view is what it was, not a trim of a trim.
+    split->resize(400, 500);
+    settle();
+    EXPECT_LT(doc.view_box.right - doc.view_box.left, wide.right - wide.left);
+    split->resize(900, 500);
+    settle();
+    EXPECT_EQ(doc.view_box.left, wide.left);
+    EXPECT_EQ(doc.view_box.top, wide.top);
+    EXPECT_EQ(doc.view_box.right, wide.right);
+    EXPECT_EQ(doc.view_box.bottom, wide.bottom);
+    EXPECT_EQ(split->map_pane()->requested_box().left, asked.left);
+}
+
 TEST_F(app_test, mouse_wheel_over_a_map_window_moves_nothing)
 {
     start();

@@ -59,13 +59,34 @@ void view_quilldesk::zoom_to_rect(const device_rect& rect)
 
 void view_quilldesk::on_update()
 {
+    refit(false);
+}
+
+namespace {
+bool same_box(const geo_box& a, const geo_box& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+}  // namespace
+
+void view_quilldesk::refit(bool resized)
+{
     // A hidden pane has no size to fit to, and one whose size is still
     // settling fits once it has: both are on their way.
     if (!isVisible() || m_updateScheduled)
         return;
+    geo_box& box = m_doc.view_box;
+    if (!m_hasFitted || !same_box(box, m_lastFitted))
+        m_requested = box;  // a new area asked for
+    else if (resized)
+        box = m_requested;  // a new window shape: trim the asked-for area afresh, not the last trim
     layout();
     fit();
+    m_lastFitted = box;
+    m_hasFitted = true;
     update();
+    if (resized)
+        emit box_fitted();
 }
 
 command_state view_quilldesk::command_state_of(int)
@@ -93,9 +114,7 @@ void view_quilldesk::schedule_update()
     m_updateScheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_updateScheduled = false;
-        if (!isVisible())
-            return;
-        on_update();
+        refit(true);
     });
 }
 

@@ -33,6 +33,8 @@ public:
 
     // The document changed: lay out, fit, repaint.
     void on_update();
+    // The area the document last asked for, before this view trimmed it.
+    const geo_box& requested_box() const { return m_requested; }
 
     command_state command_state_of(int id) override;
     void run_command(int id, bool shift) override;
@@ -42,6 +44,8 @@ public:
 signals:
     // Right button on the map: the frame shows the context menu.
     void context_menu_wanted(const QPoint& global_position);
+    // The box was fitted to a new window shape (the overview shows it).
+    void box_fitted();
     // The document's views must be updated (after a box change made here).
     void document_changed();
 
@@ -56,8 +60,12 @@ private:
     // Fits once the sizes of a layout pass have settled: every fit trims
     // the shared box, so a passing size must not trim it.
     void schedule_update();
+    void refit(bool resized);
 
     bool m_updateScheduled = false;
+    bool m_hasFitted = false;
+    geo_box m_requested{};
+    geo_box m_lastFitted{};
     doc_quilldesk& m_doc;
     detail_geometry m_geometry;
     label_list m_labels;
