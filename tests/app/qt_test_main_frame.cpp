@@ -452,6 +452,60 @@ TEST_F(app_test, map_window_opens_where_the_last_one_closed)
     EXPECT_EQ(again->geometry(), QRect(20, 30, 400, 300));
 }
 
+TEST_F(app_test, main_frame_takes_its_stored_placement)
+{
+    store.set_text("Settings", "WPShowCmd", "1");
+    store.set_int("Settings", "WPNormalPosl", 30);
+    store.set_int("Settings", "WPNormalPost", 40);
+    store.set_int("Settings", "WPNormalPosr", 830);
+    store.set_int("Settings", "WPNormalPosb", 640);
+    start();
+    EXPECT_FALSE(frame().isMaximized());
+    EXPECT_EQ(frame().geometry().size(), QSize(800, 600));
+    frame().resize(700, 500);
+    QApplication::processEvents();
+    app->exit_instance();
+    EXPECT_EQ(store.get_text("Settings", "WPShowCmd", ""), "1");
+    EXPECT_EQ(store.get_int("Settings", "WPNormalPosr", 0) - store.get_int("Settings", "WPNormalPosl", 0), 700);
+    EXPECT_EQ(store.get_int("Settings", "WPNormalPosb", 0) - store.get_int("Settings", "WPNormalPost", 0), 500);
+}
+
+TEST_F(app_test, monitor_opens_once_per_document_with_its_own_menu)
+{
+    start();
+    EXPECT_FALSE(frame().router().state_of(cmd_monitor).enabled);  // no monitor view in this build
+    int made = 0;
+    app->set_monitor_view_factory([&](map_document&) {
+        ++made;
+        return new QLabel("monitor");
+    });
+    map_document& document = *app->documents().front();
+    auto* map_window = frame().active_child();
+    ASSERT_TRUE(frame().run(cmd_monitor));
+    EXPECT_EQ(frame().current_menu(), 135);
+    EXPECT_EQ(document.frames().size(), 2u);
+    // From the map window again: the existing monitor is activated.
+    frame().mdi_area()->setActiveSubWindow(map_window);
+    ASSERT_TRUE(frame().run(cmd_monitor));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(frame().current_menu(), 135);
+    // With a monitor view the GPS commands are offered while the port is closed.
+    EXPECT_TRUE(frame().router().state_of(cmd_start_gps).enabled);
+    EXPECT_FALSE(frame().router().state_of(cmd_stop_gps).enabled);
+}
+
+TEST_F(app_test, about_names_the_version)
+{
+    start();
+    QString version;
+    when_modal<QDialog>([&](QDialog* about) {
+        version = about->findChild<QLabel*>("version")->text();
+        about->accept();
+    });
+    ASSERT_TRUE(frame().run(cmd_app_about));
+    EXPECT_EQ(version, "quilldesk Version 1.0");
+}
+
 TEST_F(app_test, progress_window_disables_the_main_window_until_destroyed)
 {
     start();
