@@ -63,24 +63,69 @@ layer_fixture& fixture()
     return f;
 }
 
-void read_layer(benchmark::State& state)
+// Streets start between x = -93600000 and -93400000.
+const geo_box half_view{-180000000, 90000000, -93500000, -90000000};
+
+// Memory the list holds per street: the street objects and their node blocks.
+double bytes_per_street(const street_list& streets)
+{
+    double bytes = 0;
+    long n = 0;
+    for (const tiger_street& s : streets) {
+        bytes += double(sizeof s);
+        if (s.nodes.on_heap())
+            bytes += double(s.nodes.capacity() * sizeof(geo_point));
+        ++n;
+    }
+    return n ? bytes / double(n) : 0;
+}
+
+void read_into_view(benchmark::State& state, const geo_box& view, long expected)
 {
     layer_fixture& f = fixture();
-    const geo_box everywhere{-180000000, 90000000, 180000000, -90000000};
+    double per_street = 0;
     for (auto _ : state) {
         street_list streets;
         std::string errors;
         long total = 0;
-        read_layer_streets(f.dir.string() + "/", f.file_name, 4, everywhere, streets, f.counties, errors, total,
-                           10000000, nullptr);
-        if (total != street_count)
+        read_layer_streets(f.dir.string() + "/", f.file_name, 4, view, streets, f.counties, errors, total, 10000000,
+                           nullptr);
+        if (total != expected)
             state.SkipWithError("streets missing");
         benchmark::DoNotOptimize(streets.first());
+        if (per_street == 0) {
+            state.PauseTiming();
+            per_street = bytes_per_street(streets);
+            state.ResumeTiming();
+        }
     }
     state.SetBytesProcessed(state.iterations() * f.bytes);
-    state.counters["streets"] = street_count;
+    state.counters["streets"] = double(expected);
+    state.counters["bytes_per_street"] = per_street;
+}
+
+void read_layer(benchmark::State& state)
+{
+    read_into_view(state, geo_box{-180000000, 90000000, 180000000, -90000000}, street_count);
 }
 BENCHMARK(read_layer)->Unit(benchmark::kMillisecond);
+
+// The west half of the county in view: every record is decoded, about half
+// the streets are kept.
+void read_layer_half_in_view(benchmark::State& state)
+{
+    static const long in_view = [] {
+        street_list streets;
+        std::string errors;
+        long total = 0;
+        layer_fixture& f = fixture();
+        read_layer_streets(f.dir.string() + "/", f.file_name, 4, half_view, streets, f.counties, errors, total,
+                           10000000, nullptr);
+        return total;
+    }();
+    read_into_view(state, half_view, in_view);
+}
+BENCHMARK(read_layer_half_in_view)->Unit(benchmark::kMillisecond);
 
 // The physical limit: the same bytes read sequentially into one buffer.
 void plain_read(benchmark::State& state)

@@ -1,16 +1,62 @@
 #include "common/binary_file.h"
 
+#include <algorithm>
 #include <cstring>
 
-namespace quill {
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define QUILL_HAVE_MMAP 1
+#endif
 
-namespace {
-constexpr size_t read_chunk = 256 * 1024;
-}
+namespace quill {
 
 bool binary_reader::open(const std::string& path)
 {
     close();
+    return map_file(path) || open_file(path, default_chunk);
+}
+
+bool binary_reader::open_buffered(const std::string& path, size_t chunk)
+{
+    close();
+    return open_file(path, chunk);
+}
+
+bool binary_reader::map_file(const std::string& path)
+{
+#ifdef QUILL_HAVE_MMAP
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    // Empty files cannot be mapped; pipes and devices have no fixed size.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+        uint64_t(info.st_size) > uint64_t(SIZE_MAX)) {
+        ::close(fd);
+        return false;
+    }
+    void* map = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);  // the mapping keeps the file
+    if (map == MAP_FAILED)
+        return false;
+    map_ = map;
+    size_ = int64_t(info.st_size);
+    base_ = static_cast<const unsigned char*>(map);
+    buffer_start_ = 0;
+    pos_ = 0;
+    end_ = size_t(size_);
+    return true;
+#else
+    (void)path;
+    return false;
+#endif
+}
+
+bool binary_reader::open_file(const std::string& path, size_t chunk)
+{
     file_ = std::fopen(path.c_str(), "rb");
     if (!file_)
         return false;
@@ -25,7 +71,8 @@ bool binary_reader::open(const std::string& path)
         close();
         return false;
     }
-    buffer_.resize(read_chunk);
+    buffer_.resize(std::max<size_t>(chunk, 1));
+    base_ = buffer_.data();
     buffer_start_ = 0;
     pos_ = end_ = 0;
     return true;
@@ -36,6 +83,12 @@ void binary_reader::close()
     if (file_)
         std::fclose(file_);
     file_ = nullptr;
+#ifdef QUILL_HAVE_MMAP
+    if (map_)
+        ::munmap(map_, size_t(size_));
+#endif
+    map_ = nullptr;
+    base_ = buffer_.data();
     size_ = 0;
     buffer_start_ = 0;
     pos_ = end_ = 0;
@@ -43,8 +96,16 @@ void binary_reader::close()
 
 bool binary_reader::seek(int64_t offset)
 {
-    if (!file_ || offset < 0)
+    if (!is_open() || offset < 0)
         return false;
+    if (map_) {
+        // Past the end nothing can be taken, as with the chunked reader.
+        const bool inside = offset <= size_;
+        buffer_start_ = inside ? 0 : offset;
+        pos_ = inside ? size_t(offset) : 0;
+        end_ = inside ? size_t(size_) : 0;
+        return true;
+    }
     // Stay in the buffer when the target is already there.
     if (offset >= buffer_start_ && offset <= buffer_start_ + int64_t(end_)) {
         pos_ = size_t(offset - buffer_start_);
@@ -59,9 +120,10 @@ bool binary_reader::seek(int64_t offset)
 
 const unsigned char* binary_reader::take_slow(size_t n)
 {
-    if (!file_)
+    if (!is_open())
         return nullptr;
-    if (int64_t(n) > remaining()) {
+    // A mapped file holds every byte, so only a request past its end lands here.
+    if (map_ || int64_t(n) > remaining()) {
         seek(size_);
         return nullptr;
     }
@@ -73,8 +135,10 @@ const unsigned char* binary_reader::take_slow(size_t n)
     buffer_start_ += int64_t(pos_);
     pos_ = 0;
     end_ = tail;
-    if (buffer_.size() < n)
+    if (buffer_.size() < n) {
         buffer_.resize(n);
+        base_ = buffer_.data();
+    }
     std::fseek(file_, long(buffer_start_ + int64_t(end_)), SEEK_SET);
     while (end_ < n) {
         const size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
@@ -87,7 +151,7 @@ const unsigned char* binary_reader::take_slow(size_t n)
         return nullptr;
     }
     pos_ = n;
-    return buffer_.data();
+    return base_;
 }
 
 bool binary_reader::read(void* target, size_t n)

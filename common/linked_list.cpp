@@ -1,6 +1,19 @@
 #include "common/linked_list.h"
 
+#include <cstdint>
+
 namespace quill {
+
+namespace {
+inline void prefetch(const void* p)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+}  // namespace
 
 linked_item::~linked_item()
 {
@@ -50,9 +63,20 @@ linked_item* linked_list::insert_after(std::unique_ptr<linked_item> item, linked
 
 void linked_list::clear()
 {
-    while (head_) {
-        std::unique_ptr<linked_item> rest = std::move(head_->next_);
-        head_ = std::move(rest);
+    // Freeing a long list is a chain of dependent loads, each likely a cache
+    // miss. Elements from a pool mostly follow one another at a steady
+    // stride, so fetch the element that many strides ahead while this one is
+    // destroyed; a wrong guess costs one wasted fetch and never a fault.
+    constexpr std::intptr_t ahead = 16;
+    linked_item* item = head_.release();
+    while (item) {
+        linked_item* next = item->next_.release();
+        if (next) {
+            const std::intptr_t stride = reinterpret_cast<std::intptr_t>(next) - reinterpret_cast<std::intptr_t>(item);
+            prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::intptr_t>(next) + ahead * stride));
+        }
+        delete item;
+        item = next;
     }
 }
 

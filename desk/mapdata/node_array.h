@@ -1,20 +1,26 @@
 #pragma once
-// The nodes of a street. Most streets have few nodes, so they live inside the
-// street object itself and reading a street costs a single allocation; longer
-// chains move to the heap.
+// The nodes of a street. Nine streets in ten are a single segment of two
+// nodes and nearly all have at most five, so those live inside the street
+// object itself and reading a street costs a single allocation. Longer chains
+// move to heap blocks of 8, 12, 16 or 32 nodes taken from block pools (a view
+// change frees and reads them by the ten thousand), or beyond that to malloc.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <new>
 
+#include "common/block_pool.h"
 #include "common/geo_types.h"
 
 namespace quill {
 
 class node_array {
 public:
-    static constexpr size_t inline_capacity = 8;
+    // Fills the street object to two cache lines.
+    static constexpr size_t inline_capacity = 5;
+    static constexpr size_t max_size = UINT32_MAX;
 
     node_array() = default;
     node_array(std::initializer_list<geo_point> points) { assign(points.begin(), points.size()); }
@@ -25,10 +31,17 @@ public:
             assign(other.data(), other.size());
         return *this;
     }
-    ~node_array() { release(); }
+    ~node_array()
+    {
+        if (data_ != inline_)
+            release();
+    }
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
+    size_t capacity() const { return capacity_; }
+    // Whether the nodes live in a block of their own rather than inline.
+    bool on_heap() const { return data_ != inline_; }
     geo_point* data() { return data_; }
     const geo_point* data() const { return data_; }
     geo_point& operator[](size_t i) { return data_[i]; }
@@ -45,7 +58,8 @@ public:
     // Frees any heap storage.
     void clear()
     {
-        release();
+        if (data_ != inline_)
+            release();
         size_ = 0;
     }
     // Sets the size; new nodes are left for the caller to fill. Throws
@@ -53,7 +67,7 @@ public:
     void resize_for_overwrite(size_t n)
     {
         reserve(n);
-        size_ = n;
+        size_ = uint32_t(n);
     }
     void resize(size_t n)
     {
@@ -64,23 +78,14 @@ public:
     }
     void reserve(size_t n)
     {
-        if (n <= capacity_)
-            return;
-        const size_t grown = std::max(n, capacity_ * 2);
-        auto* heap = static_cast<geo_point*>(std::malloc(grown * sizeof(geo_point)));
-        if (!heap)
-            throw std::bad_alloc();
-        if (size_ > 0)
-            std::memcpy(heap, data_, size_ * sizeof(geo_point));
-        release();
-        data_ = heap;
-        capacity_ = grown;
+        if (n > capacity_)
+            grow(n);
     }
     void push_back(const geo_point& p)
     {
         if (size_ == capacity_) {
             const geo_point copy = p;  // p may live in this array
-            reserve(size_ + 1);
+            reserve(size_t(size_) + 1);
             data_[size_++] = copy;
             return;
         }
@@ -96,7 +101,7 @@ public:
         }
         if (n > 0)
             std::memmove(data_, points, n * sizeof(geo_point));
-        size_ = n;
+        size_ = uint32_t(n);
     }
     void insert(size_t at, const geo_point* points, size_t n)
     {
@@ -107,12 +112,12 @@ public:
         reserve(size_ + n);
         std::memcpy(data_ + at, points, n * sizeof(geo_point));
         std::memcpy(data_ + at + n, tail.data(), tail.size() * sizeof(geo_point));
-        size_ += n;
+        size_ += uint32_t(n);
     }
     void erase(size_t at, size_t n = 1)
     {
         std::memmove(data_ + at, data_ + at + n, (size_ - at - n) * sizeof(geo_point));
-        size_ -= n;
+        size_ -= uint32_t(n);
     }
     void reverse() { std::reverse(begin(), end()); }
 
@@ -122,18 +127,61 @@ public:
     }
 
 private:
+    static constexpr size_t pooled_max = 32;
+
+    void grow(size_t n)
+    {
+        if (n > max_size)
+            throw std::bad_alloc();
+        size_t grown = std::max(n, std::min(size_t(capacity_) * 2, max_size));
+        geo_point* heap = allocate(grown);
+        if (size_ > 0)
+            std::memcpy(heap, data_, size_ * sizeof(geo_point));
+        release();
+        data_ = heap;
+        capacity_ = uint32_t(grown);
+    }
+
+    template <size_t Nodes>
+    using pool = block_pool<Nodes * sizeof(geo_point), node_array>;
+
+    // Rounds capacity up to a pool's block where one fits.
+    static geo_point* allocate(size_t& capacity)
+    {
+        void* block;
+        if (capacity <= 8)
+            block = pool<8>::allocate((capacity = 8) * sizeof(geo_point));
+        else if (capacity <= 12)
+            block = pool<12>::allocate((capacity = 12) * sizeof(geo_point));
+        else if (capacity <= 16)
+            block = pool<16>::allocate((capacity = 16) * sizeof(geo_point));
+        else if (capacity <= pooled_max)
+            block = pool<pooled_max>::allocate((capacity = pooled_max) * sizeof(geo_point));
+        else if (!(block = std::malloc(capacity * sizeof(geo_point))))
+            throw std::bad_alloc();
+        return static_cast<geo_point*>(block);
+    }
+
     void release()
     {
-        if (data_ != inline_)
-            std::free(data_);
+        if (data_ != inline_) {
+            const size_t bytes = capacity_ * sizeof(geo_point);
+            switch (capacity_) {
+            case 8: pool<8>::release(data_, bytes); break;
+            case 12: pool<12>::release(data_, bytes); break;
+            case 16: pool<16>::release(data_, bytes); break;
+            case pooled_max: pool<pooled_max>::release(data_, bytes); break;
+            default: std::free(data_);
+            }
+        }
         data_ = inline_;
         capacity_ = inline_capacity;
     }
 
-    geo_point inline_[inline_capacity];
     geo_point* data_ = inline_;
-    size_t size_ = 0;
-    size_t capacity_ = inline_capacity;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = inline_capacity;
+    geo_point inline_[inline_capacity];
 };
 
 }  // namespace quill

@@ -1,6 +1,7 @@
 #include "desk/mapdata/tiger_street.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -67,6 +68,71 @@ size_t delta_entry_size(unsigned char flags)
     const bool ys = flags & street_y_short;
     return (xs ? 2 : 4) + (ys ? 2 : 4);
 }
+
+constexpr size_t file_prefetch_distance = 512;
+
+inline void prefetch(const void* p)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+// Fills nodes and bounds from a node block the file is known to hold.
+void decode_nodes(const unsigned char* data, unsigned char flags, tiger_street& street)
+{
+    geo_point* out = street.nodes.data();
+    const size_t n = street.nodes.size();
+    const bool xs = flags & street_x_short;
+    const bool ys = flags & street_y_short;
+    if (!xs && !ys) {
+        for (size_t i = 0; i < n; ++i, data += 8)
+            out[i] = {get_le32s(data), get_le32s(data + 4)};
+        street.compute_bounds();
+        return;
+    }
+    out[0] = {get_le32s(data), get_le32s(data + 4)};
+    data += 8;
+    if (xs && ys)
+        decode_deltas<2, 2>(data, out, n, street);
+    else if (xs)
+        decode_deltas<2, 4>(data, out, n, street);
+    else
+        decode_deltas<4, 2>(data, out, n, street);
+}
+
+// Keeps bytes 0..length-1 of a 32-byte name, for each length.
+struct name_mask_table {
+    uint64_t words[32][4];
+    constexpr name_mask_table() : words()
+    {
+        for (size_t length = 0; length < 32; ++length)
+            for (size_t byte = 0; byte < length; ++byte)
+                words[length][byte / 8] |= uint64_t(0xFF) << (8 * (byte % 8));
+    }
+};
+constexpr name_mask_table name_masks;
+
+// Copies a name of length < 32 from a source that holds at least 32 bytes:
+// one fixed-size move and a mask clearing the bytes from the end of the name
+// on, in place of a copy and a fill of varying length (and their branches).
+void copy_name(char* target, const unsigned char* source, size_t length)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint64_t* mask = name_masks.words[length];
+        for (size_t i = 0; i < 4; ++i) {
+            uint64_t word;
+            std::memcpy(&word, source + 8 * i, 8);
+            word &= mask[i];
+            std::memcpy(target + 8 * i, &word, 8);
+        }
+    } else {
+        std::memcpy(target, source, length);
+        std::memset(target + length, 0, 32 - length);
+    }
+}
 }  // namespace
 
 void tiger_street::reset()
@@ -129,6 +195,49 @@ void tiger_street::delta_fits(bool& x_fits, bool& y_fits) const
 
 bool tiger_street::read(binary_reader& file, std::string& error_text)
 {
+    // The common case: the whole record, and the 32 bytes from its name on,
+    // lie in the reader's bytes at hand (always so in a mapped file but for
+    // its last few records). Anything else takes the checked path below.
+    static_assert(sizeof name == 32);
+    const size_t available = file.available();
+    if (available >= street_header_size + sizeof name) {
+        const unsigned char* p = file.peek();
+        // Records are read one after the other: fetch a few records ahead.
+        if (available > file_prefetch_distance)
+            prefetch(p + file_prefetch_distance);
+        const unsigned char flags = p[0];
+        const int32_t declared = get_le32s(p + 8);
+        const size_t name_length = flags & 0x1F;
+        const bool raw = (flags & (street_x_short | street_y_short)) == 0;
+        const size_t entry = raw ? 8 : delta_entry_size(flags);
+        // A count below 1 is damaged (see below); the checked path reports it.
+        if (declared >= 1 &&
+            uint64_t(declared - 1) * entry + 8 <= available - street_header_size - name_length) {
+            const size_t record = street_header_size + name_length + 8 + size_t(declared - 1) * entry;
+            state = int16_t(int8_t(p[1]));
+            county = get_le16(p + 2);
+            tlid = get_le32s(p + 4);
+            copy_name(name, p + street_header_size, name_length);
+            try {
+                nodes.resize_for_overwrite(size_t(declared));
+            } catch (const std::bad_alloc&) {
+                error_text += no_memory_text;
+                nodes.clear();
+                min_x = min_y = empty_box_min;
+                max_x = max_y = empty_box_max;
+                file.skip(street_header_size + name_length);
+                return false;
+            }
+            decode_nodes(p + street_header_size + name_length, flags, *this);
+            file.skip(record);
+            return true;
+        }
+    }
+    return read_checked(file, error_text);
+}
+
+bool tiger_street::read_checked(binary_reader& file, std::string& error_text)
+{
     reset();
     const unsigned char* header = file.take(street_header_size);
     if (!header)
@@ -181,23 +290,7 @@ bool tiger_street::read(binary_reader& file, std::string& error_text)
         return false;
     }
 
-    geo_point* out = nodes.data();
-    if (raw) {
-        for (int32_t i = 0; i < declared; ++i, data += 8)
-            out[i] = {get_le32s(data), get_le32s(data + 4)};
-        compute_bounds();
-    } else {
-        out[0] = {get_le32s(data), get_le32s(data + 4)};
-        data += 8;
-        const bool xs = flags & street_x_short;
-        const bool ys = flags & street_y_short;
-        if (xs && ys)
-            decode_deltas<2, 2>(data, out, size_t(declared), *this);
-        else if (xs)
-            decode_deltas<2, 4>(data, out, size_t(declared), *this);
-        else
-            decode_deltas<4, 2>(data, out, size_t(declared), *this);
-    }
+    decode_nodes(data, flags, *this);
     return !failed;
 }
 

@@ -24,24 +24,27 @@ constexpr size_t street_header_size = 12;
 
 class tiger_street;
 // The pooled block size; checked against the class below.
-constexpr size_t sizeof_street = 160;
+constexpr size_t sizeof_street = 128;
 
 class tiger_street : public linked_item {
 public:
-    tiger_street() { reset(); }
+    // The member initializers give the state reset() leaves.
+    tiger_street() = default;
     ~tiger_street() override = default;
 
     // Streets come and go in bulk with every view change.
-    static void* operator new(size_t size) { return block_pool<sizeof_street>::allocate(size); }
-    static void operator delete(void* p, size_t size) { block_pool<sizeof_street>::release(p, size); }
+    static void* operator new(size_t size) { return block_pool<sizeof_street, tiger_street>::allocate(size); }
+    static void operator delete(void* p, size_t size) { block_pool<sizeof_street, tiger_street>::release(p, size); }
 
+    // Laid out so that freeing a street reads only its first cache line
+    // (links, name and the nodes' storage pointer).
     char name[street_name_max + 1] = {};
+    node_array nodes;
     int32_t min_x = empty_box_min, min_y = empty_box_min;
     int32_t max_x = empty_box_max, max_y = empty_box_max;
     int16_t state = 0;
     uint16_t county = 0;
     int32_t tlid = 0;
-    node_array nodes;
 
     int32_t node_count() const { return int32_t(nodes.size()); }
 
@@ -65,6 +68,10 @@ public:
     bool overlaps(const geo_box& box) const { return boxes_overlap(box, min_x, min_y, max_x, max_y); }
     // Index of node i of this street among the other street's nodes, or -1.
     int node_index_in(int i, const tiger_street& other) const;
+
+private:
+    // read() for records that end beyond the reader's bytes at hand or are damaged.
+    bool read_checked(binary_reader& file, std::string& error_text);
 };
 
 static_assert(sizeof(tiger_street) == sizeof_street, "update sizeof_street");

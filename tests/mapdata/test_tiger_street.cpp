@@ -191,5 +191,104 @@ TEST(tiger_street, shared_nodes_and_boxes)
     EXPECT_NE(target.first(), source.first());
 }
 
+// Streets of every form, name length and storage size: inline, each pooled
+// block size and beyond.
+std::vector<tiger_street> varied_streets()
+{
+    std::vector<tiger_street> streets;
+    const int32_t steps[] = {7, 40000};  // short and wide deltas
+    for (int i = 0; i < 160; ++i) {
+        std::vector<geo_point> nodes;
+        geo_point p{-77000000 + i, 38900000 - i};
+        const int count = 1 + (i * 7) % 41;
+        for (int n = 0; n < count; ++n) {
+            nodes.push_back(p);
+            p.x += (n % 2 ? -1 : 1) * steps[(i / 2) % 2];
+            p.y += steps[(i / 4) % 2];
+        }
+        streets.push_back(make_street(11 + i % 3, 1 + i % 5, 1000 + i, std::string(size_t(i % 32), char('a' + i % 26)),
+                                      nodes));
+    }
+    return streets;
+}
+
+// The mapped reader decodes most records in place; chunked readers whose
+// chunks end inside records, or hold less than a record, take the checked
+// path for some or all of them. Every way gives the same streets, and the
+// same error for a file cut inside its last record.
+TEST(tiger_street, records_read_alike_at_any_chunk_boundary)
+{
+    test::temp_dir dir;
+    const std::vector<tiger_street> streets = varied_streets();
+    const std::string path = dir.file("streets.bin");
+    test::write_streets(path, streets);
+    const std::string bytes = test::read_file_bytes(path);
+    test::write_file_bytes(dir.file("cut.bin"), bytes.substr(0, bytes.size() - 3));
+
+    struct way {
+        const char* what;
+        size_t chunk;  // 0: mapped
+    } ways[] = {{"mapped", 0}, {"chunk of 1", 1}, {"chunk of 50", 50}, {"chunk of 1000", 1000}};
+    for (const way& w : ways) {
+        for (const char* file : {"streets.bin", "cut.bin"}) {
+            SCOPED_TRACE(std::string(w.what) + " " + file);
+            binary_reader in;
+            ASSERT_TRUE(w.chunk ? in.open_buffered(dir.file(file), w.chunk) : in.open(dir.file(file)));
+            const bool cut = std::string(file) == "cut.bin";
+            tiger_street s;  // one street reused, as the layer reader does
+            std::string errors;
+            for (size_t i = 0; i < streets.size(); ++i) {
+                const bool last = i + 1 == streets.size();
+                if (cut && last) {
+                    EXPECT_FALSE(s.read(in, errors));
+                    EXPECT_EQ(errors, "Error, unable to read tiger street nodes\r\n");
+                    EXPECT_EQ(s.node_count(), 0);
+                    break;
+                }
+                ASSERT_TRUE(s.read(in, errors)) << i;
+                const tiger_street& want = streets[i];
+                EXPECT_EQ(std::string(s.name), std::string(want.name)) << i;
+                EXPECT_EQ(s.nodes, want.nodes) << i;
+                EXPECT_EQ(std::tie(s.state, s.county, s.tlid), std::tie(want.state, want.county, want.tlid)) << i;
+                EXPECT_EQ(std::tie(s.min_x, s.min_y, s.max_x, s.max_y),
+                          std::tie(want.min_x, want.min_y, want.max_x, want.max_y))
+                    << i;
+            }
+            if (!cut) {
+                EXPECT_FALSE(s.read(in, errors));
+                EXPECT_EQ(errors, "");
+            }
+        }
+    }
+}
+
+// Damaged counts in the middle of a long file, where the record and the
+// bytes after it are all at hand, fail as they do at the end of a file.
+TEST(tiger_street, damaged_count_among_records_at_hand)
+{
+    test::temp_dir dir;
+    const std::vector<tiger_street> streets = varied_streets();
+    const std::string path = dir.file("streets.bin");
+    const std::vector<int32_t> offsets = test::write_streets(path, streets);
+    const std::string bytes = test::read_file_bytes(path);
+    for (int32_t count : {0, -1, 0x7FFFFFFF, int32_t(bytes.size())}) {
+        SCOPED_TRACE(count);
+        std::string damaged = bytes;
+        for (int i = 0; i < 4; ++i)
+            damaged[size_t(offsets[5]) + 8 + size_t(i)] = char((uint32_t(count) >> (8 * i)) & 0xFF);
+        test::write_file_bytes(path, damaged);
+        binary_reader in(path);
+        ASSERT_TRUE(in.is_mapped() || in.is_open());
+        tiger_street s;
+        std::string errors;
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(s.read(in, errors));
+        EXPECT_FALSE(s.read(in, errors));
+        EXPECT_EQ(errors, "Error, unable to read tiger street nodes\r\n");
+        EXPECT_EQ(s.node_count(), 0);
+        EXPECT_EQ(in.remaining(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace quill

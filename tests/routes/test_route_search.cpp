@@ -16,16 +16,16 @@ namespace {
 
 using test::make_street;
 
-struct street_spec {
+struct street_plan {
     int layer;  // 1..7
     int tlid;
     const char* name;
     std::vector<geo_point> nodes;
 };
 
-void build(street_layers& lists, const std::vector<street_spec>& specs)
+void build(street_layers& lists, const std::vector<street_plan>& specs)
 {
-    for (const street_spec& s : specs)
+    for (const street_plan& s : specs)
         append_copy(lists[size_t(s.layer - 1)], make_street(11, 1, s.tlid, s.name, s.nodes));
 }
 
@@ -52,7 +52,7 @@ std::vector<std::string> path_of(const route& r)
 //   Left (layer 4)   (0,0) (0,10000)
 //   Bottom (layer 4) (0,0) (10000,0) (20000,0)
 //   Right (layer 4)  (20000,0) (20000,10000)
-const std::vector<street_spec> square = {
+const std::vector<street_plan> square = {
     {3, 3, "Top", {{0, 10000}, {10000, 15000}, {20000, 10000}}},
     {4, 1, "Bottom", {{0, 0}, {10000, 0}, {20000, 0}}},
     {4, 2, "Left", {{0, 0}, {0, 10000}}},
@@ -110,7 +110,7 @@ TEST(route_search, likely_search_steps_onto_a_turn_past_its_entry_node)
 
 struct search_case {
     const char* what;
-    std::vector<street_spec> streets;
+    std::vector<street_plan> streets;
     int start_tlid, start_node, target_tlid, target_node;
     bool likely;
     std::vector<std::vector<std::string>> paths;  // expected route set
@@ -120,12 +120,12 @@ TEST(route_search, cases)
 {
     // Start at the far end of the first street from the goal: the likely
     // search must go away from it first, which it never does.
-    const std::vector<street_spec> detour = {
+    const std::vector<street_plan> detour = {
         {4, 1, "Start", {{0, 0}, {10000, 0}, {20000, 0}}},
         {4, 2, "Side", {{0, 0}, {0, 10000}}},
         {4, 3, "Goal", {{0, 10000}, {30000, 10000}}},
     };
-    const std::vector<street_spec> overpass = {
+    const std::vector<street_plan> overpass = {
         {4, 1, "Under", {{0, 0}, {20000, 0}}},
         {2, 2, "Over", {{10000, -10000}, {10000, 10000}}},
     };

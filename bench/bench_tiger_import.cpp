@@ -1,0 +1,136 @@
+// The county import with joining through end-node hashes against the same
+// import comparing every pair of chains, and against no more than reading
+// the two input files line by line.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "desk/prep/text_line_reader.h"
+#include "desk/prep/tiger_import.h"
+#include "tests/prep/generated_county.h"
+#include "tests/prep/literal_chain_store.h"
+
+namespace {
+
+using namespace quill;
+namespace fs = std::filesystem;
+
+// Answers nothing and shows nothing.
+class silent_interaction : public user_interaction {
+    struct silent_progress : progress_sink {
+        void set_status(const std::string&) override {}
+        bool poll() override { return false; }
+    };
+
+public:
+    void show_message(const std::string&) override {}
+    bool ask_yes_no(const std::string&) override { return true; }
+    int show_errors(const std::string&, const std::string&, const std::string&) override { return answer_ok; }
+    bool ask_value(const std::string&, std::string&, const std::string*) override { return false; }
+    void begin_wait_cursor() override {}
+    void end_wait_cursor() override {}
+    std::unique_ptr<progress_sink> open_progress(bool) override { return std::make_unique<silent_progress>(); }
+    bool choose_open_file(std::string&, const std::string&) override { return false; }
+    bool choose_save_file(std::string&, const std::string&, const std::string&) override { return false; }
+};
+
+struct county_input {
+    fs::path dir;
+    std::string county_file;
+
+    county_input(const std::string& name, int chains)
+    {
+        dir = fs::temp_directory_path() / ("quill-bench-tiger-" + name);
+        fs::create_directories(dir);
+        const test::generated_county county = test::generate_county(chains, 11);
+        std::ofstream(dir / "gen.bw1", std::ios::binary) << county.chains;
+        std::ofstream(dir / "gen.BW2", std::ios::binary) << county.shapes;
+        county_file = (dir / "gen.bw1").string();
+    }
+    explicit county_input(const std::string& real) : county_file(real)
+    {
+        dir = fs::temp_directory_path() / "quill-bench-tiger-real";
+        fs::create_directories(dir);
+    }
+};
+
+const county_input& generated()
+{
+    static county_input input("generated", 50000);
+    return input;
+}
+
+const std::string dc_file = std::string(QUILL_SOURCE_DIR) + "/../shared/data/tiger/11001/TGR11001.RT1";
+
+void import_once(benchmark::State& state, const county_input& input, bool literal)
+{
+    silent_interaction ui;
+    const std::string out = (input.dir / "out").string() + "/";
+    fs::create_directories(out);
+    for (auto _ : state) {
+        street_layers layers;
+        std::string report;
+        std::unique_ptr<chain_store> store;
+        if (literal)
+            store = std::make_unique<test::literal_chain_store>();
+        if (!import_county(input.county_file, out, layers, report, false, ui, store.get()))
+            state.SkipWithError("import failed");
+        benchmark::DoNotOptimize(report);
+    }
+}
+
+void read_lines_once(benchmark::State& state, const county_input& input)
+{
+    for (auto _ : state) {
+        long bytes = 0;
+        for (const auto& [file, length] : {std::pair{input.county_file, chain_record_length},
+                                           std::pair{shape_file_name(input.county_file), shape_record_length}}) {
+            text_line_reader in;
+            in.open(file);
+            std::string_view line;
+            while (in.read(line, length))
+                bytes += long(line.size());
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+void BM_generated_read_lines(benchmark::State& state) { read_lines_once(state, generated()); }
+void BM_generated_import_indexed(benchmark::State& state) { import_once(state, generated(), false); }
+void BM_generated_import_literal(benchmark::State& state) { import_once(state, generated(), true); }
+
+const county_input* dc()
+{
+    static county_input input(dc_file);
+    return fs::exists(dc_file) ? &input : nullptr;
+}
+void BM_dc_read_lines(benchmark::State& state)
+{
+    if (!dc())
+        return state.SkipWithError("no ../shared/data/tiger/11001");
+    read_lines_once(state, *dc());
+}
+void BM_dc_import_indexed(benchmark::State& state)
+{
+    if (!dc())
+        return state.SkipWithError("no ../shared/data/tiger/11001");
+    import_once(state, *dc(), false);
+}
+void BM_dc_import_literal(benchmark::State& state)
+{
+    if (!dc())
+        return state.SkipWithError("no ../shared/data/tiger/11001");
+    import_once(state, *dc(), true);
+}
+
+BENCHMARK(BM_generated_read_lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_generated_import_indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_generated_import_literal)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_dc_read_lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dc_import_indexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dc_import_literal)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// The boundary files in fixed-column text form: an area file (".are") that
+// gives each area (polygon) number its state, or its state and county, and a
+// geometry file (".geo") of boundary lines with the areas on their left and
+// right and their points.
+#include <cstdint>
+#include <string>
+
+#include "desk/mapdata/state_outline.h"
+#include "desk/prep/text_line_reader.h"
+
+namespace quill {
+
+struct area_record {
+    long area = 0;
+    long code = 0;  // state, or state * 1000 + county
+};
+
+// One area line; false at the end of the area file: the end of the file, an
+// empty line, or a line shorter than 90 characters (which adds a report line).
+bool read_area_record(text_line_reader& file, area_record& record, std::string& report);
+
+// One boundary line: its header and point lines. False at the end of the
+// geometry file: the end of the file or a header shorter than 46 characters
+// (which adds a report line). The outline gets the points and their bounds.
+bool read_geo_line(text_line_reader& file, state_outline& outline, long& left, long& right, std::string& report);
+
+}  // namespace quill

@@ -1,0 +1,319 @@
+#include "desk/prep/boundary_processing.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <unordered_map>
+#include <vector>
+
+#include "common/binary_file.h"
+#include "common/text_format.h"
+#include "desk/mapdata/county_index.h"
+#include "desk/mapdata/state_outline.h"
+#include "desk/prep/boundary_files.h"
+
+namespace quill {
+
+namespace {
+
+// The areas of one state: area numbers (and codes) as recorded, up to the
+// limit, and how many the file gave.
+struct state_areas {
+    std::vector<long> areas;
+    std::vector<long> codes;
+    long count = 0;
+};
+
+using area_table = std::array<state_areas, boundary_state_count + 1>;  // [1..72]
+
+bool in_range(long state)
+{
+    return state >= 1 && state <= boundary_state_count;
+}
+
+// For each area number, the states whose recorded list holds it, in state
+// order, with the first position in that list: the same answers as searching
+// each state's list in turn, without the search per boundary line.
+class area_lookup {
+public:
+    struct place {
+        int state;
+        size_t index;
+    };
+    explicit area_lookup(const area_table& table)
+    {
+        for (int s = 1; s <= boundary_state_count; ++s) {
+            const std::vector<long>& areas = table[size_t(s)].areas;
+            for (size_t i = 0; i < areas.size(); ++i) {
+                std::vector<place>& at = places_[areas[i]];
+                if (at.empty() || at.back().state != s)
+                    at.push_back({s, i});
+            }
+        }
+    }
+    const std::vector<place>* find(long area) const
+    {
+        auto it = places_.find(area);
+        return it == places_.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::unordered_map<long, std::vector<place>> places_;
+};
+
+// Replaces a file through a temporary one so a failure leaves the old whole.
+bool write_outlines(const std::string& path, const state_outline_list& outlines)
+{
+    const std::string temporary = path + ".part";
+    binary_writer out;
+    if (!out.open(temporary))
+        return false;
+    for (const state_outline& o : outlines)
+        o.write_state_outline(out);
+    std::error_code ec;
+    if (!out.close()) {
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    std::filesystem::rename(temporary, path, ec);
+    if (ec)
+        std::filesystem::remove(temporary, ec);
+    return !ec;
+}
+
+long area_of_iowa(const area_table& table, long& first)
+{
+    const state_areas& iowa = table[19];
+    first = iowa.areas.empty() ? 0 : iowa.areas.front();
+    return iowa.count;
+}
+
+// Joins the arcs of one state: sweeps while a sweep shortened the list; an
+// outline whose first point is another's last is appended to that one.
+void join_arcs(int state, state_outline_list& list, std::string& report)
+{
+    const int before = list.count();
+    for (;;) {
+        const int sweep_start = list.count();
+        state_outline* r = list.first();
+        while (r) {
+            state_outline* next = state_outline_list::next_of(r);
+            state_outline* s = list.first();
+            for (; s; s = state_outline_list::next_of(s))
+                if (s != r && !s->points.empty() && !r->points.empty() && s->points.back() == r->points.front())
+                    break;
+            if (s && s->merge(*r))
+                list.remove(r);
+            r = next;
+        }
+        if (list.count() >= sweep_start)
+            break;
+    }
+    const int after = list.count();
+    if (after < before)
+        report += format_text("State %d - %d->%d\r\n", state, before, after);
+}
+
+bool strip_keeps(const geo_point& p)
+{
+    const int64_t sum = int64_t(p.x) + p.y;
+    return (sum < 0 ? -sum : sum) % 10 == 1;
+}
+
+}  // namespace
+
+bool process_state_boundaries(const std::string& area_path, const std::string& geo_path, const std::string& data_dir,
+                              user_interaction& ui, std::string* report_out)
+{
+    text_line_reader areas_file;
+    if (!areas_file.open(area_path))
+        return false;
+    std::string report;
+    area_table table;
+    long largest = 0;
+    int largest_state = 0;
+    area_record record;
+    while (read_area_record(areas_file, record, report)) {
+        // Codes outside the table's states are not states of the map.
+        if (!in_range(record.code))
+            continue;
+        state_areas& s = table[size_t(record.code)];
+        if (s.areas.size() < size_t(state_areas_per_state))
+            s.areas.push_back(record.area);
+        ++s.count;
+        if (s.count > largest) {
+            largest = s.count;
+            largest_state = int(record.code);
+        }
+    }
+    areas_file.close();
+    long iowa_first = 0;
+    const long iowa = area_of_iowa(table, iowa_first);
+    report += format_text("Max. %ld polygons in state %d. Iowa %ld first=%ld\r\n", largest, largest_state, iowa,
+                          iowa_first);
+
+    std::array<state_outline_list, boundary_state_count + 1> arcs;
+    text_line_reader geo;
+    if (!geo.open(geo_path)) {
+        report += "ERROR, Unable to open geo file " + geo_path + "\r\n";
+    } else {
+        const area_lookup lookup(table);
+        auto progress = ui.open_progress(true);
+        std::array<state_outline*, boundary_state_count + 1> tails{};
+        state_outline line;
+        long left = 0, right = 0, lines = 0;
+        while (!progress->poll() && read_geo_line(geo, line, left, right, report)) {
+            ++lines;
+            if (lines % 1000 == 0)
+                progress->set_status(format_text("%ld", lines));
+            if (line.points.empty())
+                continue;  // nothing to join or draw
+            bool wanted[boundary_state_count + 1] = {};
+            for (long area : {left, right})
+                if (const auto* places = lookup.find(area))
+                    for (const area_lookup::place& p : *places)
+                        wanted[p.state] = true;
+            for (int s = 1; s <= boundary_state_count; ++s) {
+                if (!wanted[s])
+                    continue;
+                auto copy = std::make_unique<state_outline>();
+                copy->copy_from(line);
+                copy->state = s;
+                tails[size_t(s)] = arcs[size_t(s)].insert_after(std::move(copy), tails[size_t(s)]);
+            }
+        }
+    }
+
+    state_outline_list result;
+    state_outline* tail = nullptr;
+    for (int s = 1; s <= boundary_state_count; ++s) {
+        join_arcs(s, arcs[size_t(s)], report);
+        while (state_outline* o = arcs[size_t(s)].first())
+            tail = result.insert_after(arcs[size_t(s)].unlink(o), tail);
+    }
+
+    if (write_outlines(data_dir + states_high_detail_file_name, result))
+        report += format_text("High detail %d states\r\n", result.count());
+
+    long kept_total = 0, before_total = 0;
+    for (state_outline& o : result) {
+        const size_t before = o.points.size();
+        std::vector<geo_point> kept;
+        for (size_t i = 0; i < before; ++i)
+            if (i == 0 || i + 1 == before || strip_keeps(o.points[i]))
+                kept.push_back(o.points[i]);
+        o.points = std::move(kept);  // the bounds stay those of the full outline
+        report += format_text("Strip State %d : %d->%d\r\n", o.state, int(before), o.point_count());
+        kept_total += o.point_count();
+        before_total += long(before);
+    }
+    report += format_text("Strip : kept %ld of %ld\r\n", kept_total, before_total);
+
+    const bool low_written = write_outlines(data_dir + states_low_detail_file_name, result);
+    if (low_written) {
+        report += format_text("Low detail %d states\r\n", result.count());
+        ui.show_errors("State processing complete", "Click", report);
+    }
+    if (report_out)
+        *report_out = report;
+    return low_written && report.find("High detail") != std::string::npos;
+}
+
+bool process_county_boundaries(const std::string& area_path, const std::string& geo_path, county_list& index,
+                               user_interaction& ui, std::string* report_out)
+{
+    text_line_reader areas_file;
+    if (!areas_file.open(area_path))
+        return false;
+    std::string report;
+    area_table table;
+    long largest = 0, largest_code = 0;
+    area_record record;
+    while (read_area_record(areas_file, record, report)) {
+        const long state = record.code / 1000;
+        if (!in_range(state))
+            continue;
+        state_areas& s = table[size_t(state)];
+        if (s.areas.size() < size_t(county_areas_per_state)) {
+            s.areas.push_back(record.area);
+            s.codes.push_back(record.code);
+        }
+        ++s.count;
+        if (s.count > largest) {
+            largest = s.count;
+            largest_code = record.code;
+        }
+    }
+    areas_file.close();
+    long iowa_first = 0;
+    const long iowa = area_of_iowa(table, iowa_first);
+    report += format_text("Max. %ld polygons in state %ld. Iowa %ld first=%ld\r\n", largest, largest_code, iowa,
+                          iowa_first);
+
+    text_line_reader geo;
+    bool ok = true;
+    if (geo.open(geo_path)) {
+        const area_lookup lookup(table);
+        auto progress = ui.open_progress(true);
+        state_outline line;
+        long left = 0, right = 0, lines = 0;
+        while (!progress->poll() && read_geo_line(geo, line, left, right, report)) {
+            ++lines;
+            if (lines % 1000 == 0)
+                progress->set_status(format_text("%ld", lines));
+            // The first state holding either area, and its first such area.
+            const area_lookup::place* best = nullptr;
+            for (long area : {left, right})
+                if (const auto* places = lookup.find(area)) {
+                    const area_lookup::place& p = places->front();
+                    if (!best || p.state < best->state || (p.state == best->state && p.index < best->index))
+                        best = &p;
+                }
+            if (!best)
+                continue;
+            const long code = table[size_t(best->state)].codes[best->index];
+            county_index_entry* entry = find_county(index, int32_t(code / 1000), int32_t(code % 1000));
+            if (!entry) {
+                report += format_text("No county for polygon Left:%ld Right:%ld\r\n", left, right);
+                continue;
+            }
+            if (!line.points.empty()) {
+                entry->min_x = std::min(entry->min_x, line.min_x);
+                entry->min_y = std::min(entry->min_y, line.min_y);
+                entry->max_x = std::max(entry->max_x, line.max_x);
+                entry->max_y = std::max(entry->max_y, line.max_y);
+            }
+        }
+    } else {
+        ok = false;
+    }
+    ui.show_errors("County processing complete", "Click", report);
+    if (report_out)
+        *report_out = report;
+    return ok;
+}
+
+void command_process_state_boundaries(const std::string& data_dir, user_interaction& ui)
+{
+    std::string area = "state.are";
+    if (!ui.choose_open_file(area, "*.are"))
+        return;
+    const std::filesystem::path geo = std::filesystem::path(area).replace_extension("geo");
+    process_state_boundaries(area, geo.string(), data_dir, ui);
+}
+
+void command_process_county_boundaries(county_list& index, user_interaction& ui)
+{
+    std::string area = "county.are";
+    if (!ui.choose_open_file(area, "*.are"))
+        return;
+    std::string geo = "county.geo";
+    if (!ui.choose_open_file(geo, "*.geo"))
+        return;
+    process_county_boundaries(area, geo, index, ui);
+    std::string path = county_index_file_name;
+    if (ui.choose_save_file(path, "*.index", "index"))
+        save_county_index(index, path, ui);
+}
+
+}  // namespace quill

@@ -1,0 +1,47 @@
+#pragma once
+// The kept chains of a county import and their joining. Two chains are
+// candidates when their names (not empty), CFCCs and feature types are equal;
+// their end nodes decide how they join, in this order of cases:
+//   a  first of A = last of B            B followed by A
+//   b  last of A = first of B            A followed by B
+//   c  first of A = first of B, class>=2 B reversed, followed by A
+//   d  last of A = last of B, class>=2   A followed by B reversed
+// (layer-1 chains are never reversed).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "desk/prep/tiger_record.h"
+
+namespace quill {
+
+enum class join_case { none, a, b, c, d };
+
+// Whether A and B are candidates for joining.
+bool join_candidates(const tiger_record& a, const tiger_record& b);
+// The first case that applies to the pair, or none.
+join_case join_case_of(const tiger_record& a, const tiger_record& b);
+
+class chain_store {
+public:
+    virtual ~chain_store() = default;
+
+    // Inserts a new chain: joined with the first kept record (in list order)
+    // that is a candidate and meets a case. In cases a and c the result takes
+    // the place at the end of the list, in b and d the kept record keeps its
+    // place. Answers whether it was joined.
+    virtual bool insert(std::unique_ptr<tiger_record> record) = 0;
+    // One combine pass over the list; answers the number of joins.
+    virtual long combine_pass() = 0;
+    // The kept records in list order.
+    virtual std::vector<tiger_record*> records() const = 0;
+    // The first record in list order holding a segment with this TLID, with
+    // the first such segment; null when none does.
+    virtual tiger_record* find_segment(int32_t tlid, int& segment) = 0;
+};
+
+// Finds the same joins in the same order as comparing every pair, through
+// hashes of the chains' end nodes.
+std::unique_ptr<chain_store> make_indexed_chain_store();
+
+}  // namespace quill

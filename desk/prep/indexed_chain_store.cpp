@@ -1,0 +1,384 @@
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "desk/prep/chain_store.h"
+
+namespace quill {
+
+bool join_candidates(const tiger_record& a, const tiger_record& b)
+{
+    return a.name[0] != '\0' && std::strcmp(a.name, b.name) == 0 && std::strcmp(a.cfcc, b.cfcc) == 0 &&
+           std::strcmp(a.feature_type, b.feature_type) == 0;
+}
+
+join_case join_case_of(const tiger_record& a, const tiger_record& b)
+{
+    if (a.nodes.empty() || b.nodes.empty())
+        return join_case::none;
+    const bool reversible = a.class_digit() >= 2;
+    if (a.nodes.front() == b.nodes.back())
+        return join_case::a;
+    if (a.nodes.back() == b.nodes.front())
+        return join_case::b;
+    if (reversible && a.nodes.front() == b.nodes.front())
+        return join_case::c;
+    if (reversible && a.nodes.back() == b.nodes.back())
+        return join_case::d;
+    return join_case::none;
+}
+
+namespace {
+
+constexpr uint32_t none = 0xFFFFFFFF;
+
+// A candidate group (name, CFCC, feature type) and an end node.
+struct end_key {
+    uint32_t group;
+    int32_t x, y;
+    bool operator==(const end_key&) const = default;
+};
+
+struct end_key_hash {
+    size_t operator()(const end_key& k) const
+    {
+        uint64_t h = (uint64_t(uint32_t(k.x)) << 32) | uint32_t(k.y);
+        h ^= uint64_t(k.group) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 32;
+        return size_t(h);
+    }
+};
+
+// Open addressing from a key to a slot number, for keys that are only ever
+// added (a key whose list empties keeps its entry).
+template <class Key, class Hash>
+class flat_map {
+public:
+    // The value of key, added as none when absent.
+    uint32_t& operator[](const Key& key)
+    {
+        if ((count_ + 1) * 2 > entries_.size())
+            grow();
+        size_t i = Hash{}(key) & mask_;
+        while (entries_[i].used) {
+            if (entries_[i].key == key)
+                return entries_[i].value;
+            i = (i + 1) & mask_;
+        }
+        entries_[i] = {key, none, true};
+        ++count_;
+        return entries_[i].value;
+    }
+    uint32_t find(const Key& key) const
+    {
+        if (entries_.empty())
+            return none;
+        for (size_t i = Hash{}(key) & mask_; entries_[i].used; i = (i + 1) & mask_)
+            if (entries_[i].key == key)
+                return entries_[i].value;
+        return none;
+    }
+    void clear()
+    {
+        entries_.clear();
+        count_ = 0;
+        mask_ = 0;
+    }
+
+private:
+    struct entry {
+        Key key{};
+        uint32_t value = none;
+        bool used = false;
+    };
+    void grow()
+    {
+        std::vector<entry> old = std::move(entries_);
+        entries_.assign(old.empty() ? 1024 : old.size() * 2, entry{});
+        mask_ = entries_.size() - 1;
+        count_ = 0;
+        for (const entry& e : old)
+            if (e.used)
+                (*this)[e.key] = e.value;
+    }
+
+    std::vector<entry> entries_;
+    size_t count_ = 0;
+    size_t mask_ = 0;
+};
+
+struct tlid_hash {
+    size_t operator()(int32_t t) const { return size_t((uint64_t(uint32_t(t)) * 0x9E3779B97F4A7C15ull) >> 20); }
+};
+
+// The list is kept as slots in list order: records are only ever appended at
+// the end or deleted, never moved, so a slot number orders them. Each end
+// node of a named record sits in an intrusive list per (group, node), one
+// family for first nodes and one for last nodes; the earliest record meeting
+// a case is the smallest slot among at most four such lists.
+class indexed_chain_store final : public chain_store {
+public:
+    bool insert(std::unique_ptr<tiger_record> record) override;
+    long combine_pass() override;
+    std::vector<tiger_record*> records() const override;
+    tiger_record* find_segment(int32_t tlid, int& segment) override;
+
+private:
+    struct links {
+        uint32_t group = none;
+        uint32_t prev[2] = {none, none};  // [0] first-node lists, [1] last-node lists
+        uint32_t next[2] = {none, none};
+        bool linked = false;
+    };
+
+    uint32_t group_of(const tiger_record& r);
+    end_key key_of(uint32_t slot, int end) const
+    {
+        const tiger_record& r = *slots_[slot];
+        const geo_point& p = end == 0 ? r.nodes.front() : r.nodes.back();
+        return {links_[slot].group, p.x, p.y};
+    }
+    uint32_t append_slot(std::unique_ptr<tiger_record> record, uint32_t group);
+    void link(uint32_t slot);
+    void unlink(uint32_t slot);
+    void erase(uint32_t slot);
+    // Smallest slot in the list of (group, point) for end, other than skip.
+    uint32_t earliest(int end, uint32_t group, const geo_point& p, uint32_t skip, uint32_t best) const;
+    uint32_t earliest_partner(uint32_t group, const tiger_record& b, uint32_t skip) const;
+
+    std::vector<std::unique_ptr<tiger_record>> slots_;
+    std::vector<links> links_;
+    std::unordered_map<std::string, uint32_t> groups_;
+    flat_map<end_key, end_key_hash> heads_[2];
+    // TLID -> index into tlid_places_ of its first (slot, segment).
+    flat_map<int32_t, tlid_hash> segments_by_tlid_;
+    std::vector<std::pair<uint32_t, int>> tlid_places_;
+    bool segments_indexed_ = false;
+    std::string key_buffer_;
+};
+
+uint32_t indexed_chain_store::group_of(const tiger_record& r)
+{
+    if (r.name[0] == '\0' || r.nodes.empty())
+        return none;  // unnamed chains are never joined
+    key_buffer_.assign(r.name);
+    key_buffer_ += '\0';
+    key_buffer_ += r.cfcc;
+    key_buffer_ += '\0';
+    key_buffer_ += r.feature_type;
+    auto [it, added] = groups_.try_emplace(key_buffer_, uint32_t(groups_.size()));
+    return it->second;
+}
+
+uint32_t indexed_chain_store::append_slot(std::unique_ptr<tiger_record> record, uint32_t group)
+{
+    const uint32_t slot = uint32_t(slots_.size());
+    slots_.push_back(std::move(record));
+    links_.emplace_back();
+    links_[slot].group = group;
+    link(slot);
+    segments_indexed_ = false;
+    return slot;
+}
+
+void indexed_chain_store::link(uint32_t slot)
+{
+    links& l = links_[slot];
+    if (l.group == none || l.linked)
+        return;
+    l.linked = true;
+    for (int end = 0; end < 2; ++end) {
+        uint32_t& head = heads_[end][key_of(slot, end)];
+        l.prev[end] = none;
+        l.next[end] = head;
+        if (head != none)
+            links_[head].prev[end] = slot;
+        head = slot;
+    }
+}
+
+void indexed_chain_store::unlink(uint32_t slot)
+{
+    links& l = links_[slot];
+    if (!l.linked)
+        return;
+    l.linked = false;
+    for (int end = 0; end < 2; ++end) {
+        if (l.next[end] != none)
+            links_[l.next[end]].prev[end] = l.prev[end];
+        if (l.prev[end] != none)
+            links_[l.prev[end]].next[end] = l.next[end];
+        else
+            heads_[end][key_of(slot, end)] = l.next[end];
+        l.prev[end] = l.next[end] = none;
+    }
+}
+
+void indexed_chain_store::erase(uint32_t slot)
+{
+    unlink(slot);
+    slots_[slot].reset();
+    segments_indexed_ = false;
+}
+
+uint32_t indexed_chain_store::earliest(int end, uint32_t group, const geo_point& p, uint32_t skip,
+                                       uint32_t best) const
+{
+    for (uint32_t s = heads_[end].find(end_key{group, p.x, p.y}); s != none; s = links_[s].next[end])
+        if (s != skip && (best == none || s < best))
+            best = s;
+    return best;
+}
+
+// The earliest kept record A meeting a case with B: A's first node at B's
+// last (a), A's last at B's first (b), and for reversible classes A's first
+// at B's first (c) or A's last at B's last (d).
+uint32_t indexed_chain_store::earliest_partner(uint32_t group, const tiger_record& b, uint32_t skip) const
+{
+    uint32_t best = none;
+    best = earliest(0, group, b.nodes.back(), skip, best);
+    best = earliest(1, group, b.nodes.front(), skip, best);
+    if (b.class_digit() >= 2) {
+        best = earliest(0, group, b.nodes.front(), skip, best);
+        best = earliest(1, group, b.nodes.back(), skip, best);
+    }
+    return best;
+}
+
+bool indexed_chain_store::insert(std::unique_ptr<tiger_record> b)
+{
+    const uint32_t group = group_of(*b);
+    const uint32_t found = group == none ? none : earliest_partner(group, *b, none);
+    if (found == none) {
+        append_slot(std::move(b), group);
+        return false;
+    }
+    tiger_record& a = *slots_[found];
+    switch (join_case_of(a, *b)) {
+    case join_case::a:
+        b->append(a);
+        erase(found);
+        append_slot(std::move(b), group);
+        break;
+    case join_case::b:
+        unlink(found);
+        a.append(*b);
+        link(found);
+        break;
+    case join_case::c:
+        b->reverse();
+        b->append(a);
+        erase(found);
+        append_slot(std::move(b), group);
+        break;
+    case join_case::d:
+        unlink(found);
+        b->reverse();
+        a.append(*b);
+        link(found);
+        break;
+    case join_case::none:
+        append_slot(std::move(b), group);
+        return false;
+    }
+    segments_indexed_ = false;
+    return true;
+}
+
+long indexed_chain_store::combine_pass()
+{
+    long joins = 0;
+    for (uint32_t i = 0; i < slots_.size(); ++i) {
+        if (!slots_[i])
+            continue;
+        const uint32_t group = links_[i].group;
+        if (group == none)
+            continue;
+        tiger_record& r = *slots_[i];
+        const uint32_t found = earliest_partner(group, r, i);
+        if (found == none)
+            continue;
+        tiger_record& q = *slots_[found];
+        switch (join_case_of(q, r)) {
+        case join_case::a:  // R followed by Q
+            unlink(i);
+            r.append(q);
+            erase(found);
+            link(i);
+            break;
+        case join_case::b:  // Q followed by R
+            unlink(found);
+            q.append(r);
+            erase(i);
+            link(found);
+            break;
+        case join_case::c:  // R reversed, followed by Q
+            unlink(i);
+            r.reverse();
+            r.append(q);
+            erase(found);
+            link(i);
+            break;
+        case join_case::d:  // Q followed by R reversed
+            unlink(found);
+            unlink(i);  // before R's nodes turn round
+            r.reverse();
+            q.append(r);
+            erase(i);
+            link(found);
+            break;
+        case join_case::none:
+            continue;
+        }
+        ++joins;
+    }
+    segments_indexed_ = false;
+    return joins;
+}
+
+std::vector<tiger_record*> indexed_chain_store::records() const
+{
+    std::vector<tiger_record*> out;
+    out.reserve(slots_.size());
+    for (const auto& r : slots_)
+        if (r)
+            out.push_back(r.get());
+    return out;
+}
+
+tiger_record* indexed_chain_store::find_segment(int32_t tlid, int& segment)
+{
+    if (!segments_indexed_) {
+        segments_by_tlid_.clear();
+        tlid_places_.clear();
+        for (uint32_t s = 0; s < slots_.size(); ++s) {
+            if (!slots_[s])
+                continue;
+            const auto& segs = slots_[s]->segments;
+            for (size_t k = 0; k < segs.size(); ++k) {
+                uint32_t& place = segments_by_tlid_[segs[k].tlid];
+                if (place == none) {  // the first in list order counts
+                    place = uint32_t(tlid_places_.size());
+                    tlid_places_.emplace_back(s, int(k));
+                }
+            }
+        }
+        segments_indexed_ = true;
+    }
+    const uint32_t place = segments_by_tlid_.find(tlid);
+    if (place == none)
+        return nullptr;
+    segment = tlid_places_[place].second;
+    return slots_[tlid_places_[place].first].get();
+}
+
+}  // namespace
+
+std::unique_ptr<chain_store> make_indexed_chain_store()
+{
+    return std::make_unique<indexed_chain_store>();
+}
+
+}  // namespace quill

@@ -1,0 +1,450 @@
+#include "desk/prep/tiger_import.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include "common/text_format.h"
+#include "desk/mapdata/layer_reader.h"
+#include "desk/prep/fixed_columns.h"
+#include "desk/prep/text_line_reader.h"
+
+namespace quill {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string_view trim_name(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+void copy_field(char* target, size_t size, std::string_view text)
+{
+    const size_t n = std::min(text.size(), size - 1);
+    std::memcpy(target, text.data(), n);
+    target[n] = '\0';
+}
+
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool is_county_extension(const std::string& extension)
+{
+    const std::string e = lower(extension);
+    return e == ".bw1" || e == ".rt1";
+}
+
+// Where a layer file is written before it replaces the old one.
+std::string temporary_name(const std::string& path)
+{
+    return path + ".part";
+}
+
+}  // namespace
+
+namespace {
+
+// The state and county of a chain: the left side when both its codes are
+// set, else the right side; neither gives a report line.
+void county_fips(std::string_view line, int64_t& state, int64_t& county, std::string& report)
+{
+    const int64_t state_left = column_number(line, 131, 132);
+    const int64_t county_left = column_number(line, 135, 137);
+    state = column_number(line, 133, 134);
+    county = column_number(line, 138, 140);
+    if (state_left != 0 && county_left != 0) {
+        state = state_left;
+        county = county_left;
+    }
+    if (state == 0 && county == 0)
+        report += format_text("County FIPS missing: TLID=%ld\r\n", long(int32_t(column_number(line, 6, 15))));
+}
+
+void check_county_fips(std::string_view line, std::string& report)
+{
+    int64_t state, county;
+    county_fips(line, state, county, report);
+}
+
+}  // namespace
+
+std::unique_ptr<tiger_record> parse_chain_record(std::string_view line, std::string& report)
+{
+    auto record = std::make_unique<tiger_record>();
+    const int32_t tlid = int32_t(column_number(line, 6, 15));
+    record->segments.push_back({tlid, 2, false});
+    record->tlid = 0;
+    copy_field(record->name, sizeof record->name, trim_name(column_text(line, 20, 49)));
+    copy_field(record->feature_type, sizeof record->feature_type, column_text(line, 50, 53));
+    copy_field(record->cfcc, sizeof record->cfcc, column_text(line, 56, 58));
+
+    int64_t state, county;
+    county_fips(line, state, county, report);
+    record->state = int16_t(state);
+    record->county = uint16_t(county);
+
+    const geo_point from{int32_t(column_number(line, 191, 200)), int32_t(column_number(line, 201, 209))};
+    const geo_point to{int32_t(column_number(line, 210, 219)), int32_t(column_number(line, 220, 228))};
+    record->nodes = {from, to};
+    record->compute_bounds();
+    return record;
+}
+
+int parse_shape_record(std::string_view line, int32_t& tlid, int32_t longitudes[10], int32_t latitudes[10])
+{
+    tlid = int32_t(column_number(line, 6, 15));
+    int n = 0;
+    for (size_t k = 0; k < 10; ++k) {
+        const int64_t x = column_number(line, 19 + 19 * k, 28 + 19 * k);
+        const int64_t y = column_number(line, 29 + 19 * k, 37 + 19 * k);
+        if (x == 0 || y == 0)
+            break;
+        longitudes[n] = int32_t(x);
+        latitudes[n] = int32_t(y);
+        ++n;
+    }
+    return n;
+}
+
+std::string shape_file_name(const std::string& county_file)
+{
+    const fs::path path(county_file);
+    const std::string extension = path.extension().string();
+    std::string wanted = "BW2";
+    if (lower(extension) == ".rt1")
+        wanted = std::isupper(static_cast<unsigned char>(extension.size() > 1 ? extension[1] : 'R')) ? "RT2" : "rt2";
+    fs::path exact = path;
+    exact.replace_extension("." + wanted);
+    std::error_code ec;
+    if (fs::exists(exact, ec))
+        return exact.string();
+    // Real holdings come in either letter case; take another spelling when
+    // that is all there is.
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const std::string target = lower(exact.filename().string());
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (lower(it->path().filename().string()) == target)
+            return (path.has_parent_path() ? path.parent_path() / it->path().filename() : it->path().filename())
+                .string();
+    }
+    return exact.string();
+}
+
+namespace {
+
+void read_shape_points(const std::string& shape_file, chain_store& store, std::string& report,
+                       user_interaction& ui)
+{
+    long read = 0, matched = 0;
+    text_line_reader file;
+    if (!file.open(shape_file)) {
+        ui.show_message(format_text("Unable to open second TIGER file %s", shape_file.c_str()));
+    } else {
+        std::string_view line;
+        int32_t longitudes[10], latitudes[10];
+        while (file.read(line, shape_record_length)) {
+            if (line.empty())
+                continue;
+            if (line.size() < shape_record_length) {
+                ui.show_message("Invalid record");
+                continue;
+            }
+            ++read;
+            int32_t tlid = 0;
+            const int n = parse_shape_record(line, tlid, longitudes, latitudes);
+            int segment = 0;
+            if (tiger_record* record = store.find_segment(tlid, segment)) {
+                record->insert_shape_points(longitudes, latitudes, n, segment);
+                ++matched;
+            }
+        }
+    }
+    report += format_text("%ld read, %ld coordinate records matched.\r\n", read, matched);
+}
+
+}  // namespace
+
+void make_roads(const chain_store& store, street_layers& layers, std::string& report, progress_sink& progress)
+{
+    const std::vector<tiger_record*> records = store.records();
+    const int state = records.empty() ? 0 : records.front()->state;
+    const int county = records.empty() ? 0 : records.front()->county;
+    progress.set_status(format_text("make_roads: %02d%03d", state, county));
+    std::array<tiger_street*, layer_count> tails{};
+    for (int k = 0; k < layer_count; ++k)
+        tails[size_t(k)] = layers[size_t(k)].last();
+    int cut = 0;
+    for (tiger_record* record : records) {
+        record->fix_reversed_segments();
+        cut += record->reduce();
+        int layer = record->class_digit();
+        // Classes above 7 do not occur for roads; they go with the others.
+        if (layer <= 0 || layer > last_layer)
+            layer = last_layer;
+        tails[size_t(layer - 1)] = layers[size_t(layer - 1)].insert_after(record->to_street(), tails[size_t(layer - 1)]);
+    }
+    report += format_text("tiger_record.reduce: %d nodes cut\r\n", cut);
+}
+
+bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
+                 chain_store* store)
+{
+    for (street_list& list : layers)
+        list.clear();
+    std::unique_ptr<chain_store> own_store;
+    if (!store) {
+        own_store = make_indexed_chain_store();
+        store = own_store.get();
+    }
+    const std::string shape_file = shape_file_name(file_name);
+    auto progress = ui.open_progress(false);
+
+    text_line_reader file;
+    if (!file.open(file_name)) {
+        ui.show_message(format_text("Unable to open file %s", file_name.c_str()));
+        return false;
+    }
+    long read = 0, kept = 0, combined = 0;
+    std::string_view line;
+    while (file.read(line, chain_record_length)) {
+        if (line.empty())
+            continue;
+        if (line.size() < chain_record_length) {
+            ui.show_message("Invalid record");
+            continue;
+        }
+        ++read;
+        if (column_text(line, 56, 56) != "A") {
+            // Not a road: only its report line matters.
+            check_county_fips(line, report);
+        } else {
+            std::unique_ptr<tiger_record> record;
+            try {
+                record = parse_chain_record(line, report);
+            } catch (const std::bad_alloc&) {
+                ui.show_message("Out of Memory");
+                continue;
+            }
+            ++kept;
+            if (store->insert(std::move(record)))
+                ++combined;
+        }
+        if (read % 500 == 0)
+            progress->set_status(format_text("read=%12ld kept=%12ld combined=%ld", read, kept, combined));
+    }
+    file.close();
+
+    for (int pass = 0;; ++pass) {
+        progress->set_status("combine_pass");
+        const long joins = store->combine_pass();
+        progress->set_status(format_text("combine_pass %d %ld", pass, joins));
+        if (joins == 0)
+            break;
+    }
+
+    progress->set_status(format_text("Reading %s", shape_file.c_str()));
+    read_shape_points(shape_file, *store, report, ui);
+    make_roads(*store, layers, report, *progress);
+    for (int k = 1; k <= layer_count; ++k)
+        report += format_text("Layer %d has %d streets.\r\n", k, layers[size_t(k - 1)].count());
+    return true;
+}
+
+void apply_corrections(street_layers& layers, std::string& report, progress_sink& progress)
+{
+    long corrections = 0, streets = 0;
+    for (street_list& list : layers) {
+        for (tiger_street& s : list) {
+            if (s.tlid == 103364139 || (s.state == 48 && s.county == 121 && s.tlid == 103364140)) {
+                s.set_name("Brooklake");
+                report += "48121 Denton, Brooklace -> Brooklake\r\n";
+                ++corrections;
+            }
+            if (s.state == 19 && s.county == 169 && s.tlid == 65952699) {
+                s.nodes.push_back({-93663419, 42034285});
+                s.compute_bounds();
+                report += "19169 Ontario extended from Wisconsin St. to Michigan St.\r\n";
+                ++corrections;
+            }
+            if (s.state == 19 && s.county == 169 && s.tlid == 65945741) {
+                s.nodes.push_back({-93697020, 42034385});
+                s.compute_bounds();
+                report += "19169 Ontario extended west of Nebraska St.\r\n";
+                ++corrections;
+            }
+            if (s.max_x > 0) {
+                for (geo_point& p : s.nodes)
+                    if (p.x > 0)
+                        p.x -= 360000000;
+                s.compute_bounds();
+                ++corrections;
+            }
+            ++streets;
+            if (streets % 250 == 0)
+                progress.set_status(format_text("Correcting %12ld/%12ld", corrections, streets));
+        }
+    }
+}
+
+bool write_layer_files(const std::string& tiger_dir, const street_layers& layers, bool append, std::string& report,
+                       user_interaction& ui)
+{
+    long raw = 0, x_short = 0, y_short = 0, both_short = 0;
+    bool ok = true;
+    for (int k = 1; k <= layer_count; ++k) {
+        const std::string path = tiger_dir + layer_file_name(k);
+        const std::string target = append ? path : temporary_name(path);
+        std::error_code ec;
+        uintmax_t old_size = 0;
+        binary_writer out;
+        // Appending needs the file to be there already.
+        const bool opened = append ? fs::is_regular_file(path, ec) && (old_size = fs::file_size(path, ec), !ec) &&
+                                         out.open(target, true)
+                                   : out.open(target, false);
+        if (!opened) {
+            ui.show_message("Error, unable to open binary file");
+            ok = false;
+            continue;
+        }
+        long layer_raw = 0, layer_x = 0, layer_y = 0, layer_both = 0;
+        for (const tiger_street& street : layers[size_t(k - 1)]) {
+            switch (street.write(out)) {
+            case 0:
+                ++layer_raw;
+                break;
+            case street_x_short:
+                ++layer_x;
+                break;
+            case street_y_short:
+                ++layer_y;
+                break;
+            default:
+                ++layer_both;
+                break;
+            }
+        }
+        const bool written = out.close();
+        // A failed write must not leave a half county behind: the replacing
+        // file is dropped, an appended run cut off again.
+        if (written && !append)
+            fs::rename(target, path, ec);
+        if (!written || ec) {
+            if (append)
+                fs::resize_file(path, old_size, ec);
+            else
+                fs::remove(target, ec);
+            report += "Error, unable to write binary file " + path + "\r\n";
+            ok = false;
+            continue;
+        }
+        raw += layer_raw;
+        x_short += layer_x;
+        y_short += layer_y;
+        both_short += layer_both;
+    }
+    report += format_text("Long %ld Shortlat %ld Shortlong %ld Short %ld\r\n", raw, y_short, x_short, both_short);
+    return ok;
+}
+
+namespace {
+enum class county_result { not_read, written, write_failed };
+
+county_result import_one(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
+                         std::string& report, bool append, user_interaction& ui, chain_store* store)
+{
+    for (street_list& list : layers)
+        list.clear();
+    if (!read_county(file_name, layers, report, ui, store))
+        return county_result::not_read;
+    {
+        auto progress = ui.open_progress(false);
+        apply_corrections(layers, report, *progress);
+    }
+    return write_layer_files(tiger_dir, layers, append, report, ui) ? county_result::written
+                                                                    : county_result::write_failed;
+}
+}  // namespace
+
+bool import_county(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
+                   std::string& report, bool append, user_interaction& ui, chain_store* store)
+{
+    return import_one(file_name, tiger_dir, layers, report, append, ui, store) == county_result::written;
+}
+
+std::vector<std::string> county_files_in(const std::string& directory)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    const fs::path folder = directory.empty() ? fs::path(".") : fs::path(directory);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec) && is_county_extension(it->path().extension().string()))
+            names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string la = lower(a), lb = lower(b);
+        return la != lb ? la < lb : a < b;
+    });
+    std::vector<std::string> paths;
+    for (const std::string& name : names)
+        paths.push_back(directory.empty() ? name : (folder / name).string());
+    return paths;
+}
+
+bool import_tiger(tiger_import_kind kind, const std::string& chosen_file, const std::string& tiger_dir,
+                  street_layers& layers, std::string& report, user_interaction& ui)
+{
+    bool ok = true;
+    if (kind == tiger_import_kind::one_file) {
+        ok = import_county(chosen_file, tiger_dir, layers, report, false, ui);
+    } else {
+        const fs::path chosen(chosen_file);
+        const std::string directory = chosen.has_parent_path() ? chosen.parent_path().string() : std::string();
+        const std::vector<std::string> files = county_files_in(directory);
+        if (files.empty()) {
+            ui.show_message("No *.BW1 files in current directory\n");
+            ok = false;
+        }
+        // The first county that could be read replaces the layer files; one
+        // that could not leaves them alone, so the next must not append to
+        // what was there before.
+        bool append = kind == tiger_import_kind::append_all_in_directory;
+        for (const std::string& file : files) {
+            const county_result result = import_one(file, tiger_dir, layers, report, append, ui, nullptr);
+            if (result != county_result::written)
+                ok = false;
+            if (result != county_result::not_read)
+                append = true;
+        }
+    }
+    for (street_list& list : layers)
+        list.clear();
+    return ok;
+}
+
+void command_import_tiger_county(tiger_import_kind kind, const std::string& tiger_dir, street_layers& layers,
+                                 user_interaction& ui)
+{
+    std::string chosen;
+    if (ui.choose_open_file(chosen, "*.bw1 *.BW1 *.rt1 *.RT1")) {
+        std::string report;
+        import_tiger(kind, chosen, tiger_dir, layers, report, ui);
+        ui.show_errors("Tiger imported", "", report);
+    }
+    for (street_list& list : layers)
+        list.clear();
+}
+
+}  // namespace quill

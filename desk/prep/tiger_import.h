@@ -1,0 +1,76 @@
+#pragma once
+// Import of TIGER/Line county files into the seven street layer files: the
+// basic chain records (type 1, ".bw1" or ".RT1") and their shape points
+// (type 2, the companion ".BW2" or ".RT2").
+#include <array>
+#include <string>
+
+#include "common/road_layer.h"
+#include "common/user_interaction.h"
+#include "desk/mapdata/street_layers.h"
+#include "desk/mapdata/tiger_street.h"
+#include "desk/prep/chain_store.h"
+#include "desk/prep/tiger_record.h"
+
+namespace quill {
+
+constexpr size_t chain_record_length = 228;  // type 1
+constexpr size_t shape_record_length = 208;  // type 2
+
+// Parses a full type 1 record into a new record with one segment and its
+// from and to nodes. Adds "County FIPS missing" to report when neither side
+// has both codes.
+std::unique_ptr<tiger_record> parse_chain_record(std::string_view line, std::string& report);
+// The shape points of a type 2 record (at most 10, up to the first with a
+// zero coordinate); answers their number.
+int parse_shape_record(std::string_view line, int32_t& tlid, int32_t longitudes[10], int32_t latitudes[10]);
+
+// The companion shape-point file of a county file: the extension replaced by
+// "BW2" ("RT2" for ".RT1" files, in the same letter case), or a file of that
+// name in another letter case when only such a one exists.
+std::string shape_file_name(const std::string& county_file);
+
+// Reads a county into layers (which it empties first). The store does the
+// joining; null uses the indexed one. False when the county file cannot be
+// opened.
+bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
+                 chain_store* store = nullptr);
+
+// Builds the streets of the kept records into layers, in list order.
+void make_roads(const chain_store& store, street_layers& layers, std::string& report, progress_sink& progress);
+
+// The built-in corrections of known errors of the TIGER data, and west
+// longitudes for every street.
+void apply_corrections(street_layers& layers, std::string& report, progress_sink& progress);
+
+// Writes the lists to tiger_dir's layer files, replacing them or appending
+// to them. False when a layer could not be written.
+bool write_layer_files(const std::string& tiger_dir, const street_layers& layers, bool append, std::string& report,
+                       user_interaction& ui);
+
+// One county: read, correct, write. A county file that cannot be opened
+// leaves the layer files alone (nothing would replace them but empty files).
+bool import_county(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
+                   std::string& report, bool append, user_interaction& ui, chain_store* store = nullptr);
+
+enum class tiger_import_kind {
+    one_file,                 // the chosen file, replacing the layer files
+    all_in_directory,         // every county file there, the first replacing
+    append_all_in_directory,  // every county file there, appending
+};
+
+// The county files of a directory ("*.bw1", and the Census names "*.RT1", in
+// any letter case), sorted by name.
+std::vector<std::string> county_files_in(const std::string& directory);
+
+// The import of a command after its file was chosen. The report is what the
+// "Tiger imported" dialog shows; false when some county or layer failed.
+bool import_tiger(tiger_import_kind kind, const std::string& chosen_file, const std::string& tiger_dir,
+                  street_layers& layers, std::string& report, user_interaction& ui);
+
+// A whole Import Tiger County command: file chooser, import, report dialog,
+// and the working lists emptied.
+void command_import_tiger_county(tiger_import_kind kind, const std::string& tiger_dir, street_layers& layers,
+                                 user_interaction& ui);
+
+}  // namespace quill

@@ -1,0 +1,60 @@
+#pragma once
+// A working record of the TIGER import: a street being built from one or more
+// TIGER chains, with the chains it holds (its segments) in chain order.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "desk/mapdata/tiger_street.h"
+
+namespace quill {
+
+struct tiger_segment {
+    int32_t tlid = 0;
+    int32_t node_count = 0;  // nodes of the record that belong to this chain
+    bool reversed = false;   // runs against the chain's from->to direction
+};
+
+// The pooled block size; checked against the class below.
+constexpr size_t sizeof_tiger_record = 168;
+
+class tiger_record : public tiger_street {
+public:
+    tiger_record() = default;
+
+    // A county import makes and drops tens of thousands of them.
+    static void* operator new(size_t size) { return block_pool<sizeof_tiger_record>::allocate(size); }
+    static void operator delete(void* p, size_t size) { block_pool<sizeof_tiger_record>::release(p, size); }
+
+    char cfcc[4] = {'0', '0', '0', '\0'};
+    char feature_type[5] = {};  // as read, blank-padded
+    std::vector<tiger_segment> segments;
+
+    int segment_count() const { return int(segments.size()); }
+    // The road class: the CFCC's second character as a number (0 when it is
+    // not a digit).
+    int class_digit() const { return cfcc[1] >= '0' && cfcc[1] <= '9' ? cfcc[1] - '0' : 0; }
+
+    // Puts other's segments and nodes after this record's (the shared end
+    // node is then present twice); answers other's node count.
+    int32_t append(const tiger_record& other);
+    // Reverses nodes and segments and flips every segment's direction.
+    void reverse();
+    // Widens the bounds by the points and inserts them, in order, before the
+    // last node of the segment (after it when the segment has at most one).
+    void insert_shape_points(const int32_t* longitudes, const int32_t* latitudes, int n, int segment);
+    // Reverses the interior nodes of every reversed segment, so that shape
+    // points inserted in chain order run along the record.
+    void fix_reversed_segments();
+    // Removes a node equal to the one before it, walking once from the first
+    // node; after a removal the walk moves on to the next position. Answers
+    // how many were removed.
+    int reduce();
+    // The street this record becomes: state, county, name, the first
+    // segment's TLID, the nodes and their bounds.
+    std::unique_ptr<tiger_street> to_street() const;
+};
+
+static_assert(sizeof(tiger_record) == sizeof_tiger_record, "update sizeof_tiger_record");
+
+}  // namespace quill

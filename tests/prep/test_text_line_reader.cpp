@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "desk/prep/fixed_columns.h"
+#include "desk/prep/text_line_reader.h"
+#include "support/temp_dir.h"
+
+namespace quill {
+namespace {
+
+TEST(text_line_reader, reads_pieces_of_at_most_the_limit)
+{
+    struct row {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> pieces;
+    };
+    const std::vector<row> rows = {
+        {"short lines, both line ends", "ab\r\ncd\nef", {"ab", "cd", "ef"}},
+        {"a full line is followed by the empty rest of its line end", "abcd\r\nx\r\n", {"abcd", "", "x"}},
+        {"the same with a bare line feed", "abcd\nx", {"abcd", "", "x"}},
+        {"a longer line comes in pieces", "abcdefghij\r\n", {"abcd", "efgh", "ij"}},
+        {"one short of the limit", "abc\r\n", {"abc"}},
+        {"a carriage return alone is text", "a\rb\r\n", {"a\rb"}},
+        {"empty lines", "\r\n\n", {"", ""}},
+        {"nothing", "", {}},
+    };
+    test::temp_dir dir;
+    for (const row& r : rows) {
+        test::write_file_bytes(dir.file("t.txt"), r.bytes);
+        text_line_reader in;
+        ASSERT_TRUE(in.open(dir.file("t.txt")));
+        std::vector<std::string> got;
+        std::string_view piece;
+        while (in.read(piece, 4))
+            got.emplace_back(piece);
+        EXPECT_EQ(got, r.pieces) << r.what;
+    }
+    // Whole lines, cut to the limit.
+    test::write_file_bytes(dir.file("t.txt"), "abcdefghij\r\nabcd\r\nab\n" + std::string(9000, 'z') + "\nend");
+    text_line_reader in;
+    ASSERT_TRUE(in.open(dir.file("t.txt")));
+    std::vector<std::string> got;
+    std::string_view line;
+    while (in.read_line(line, 4))
+        got.emplace_back(line);
+    EXPECT_EQ(got, (std::vector<std::string>{"abcd", "abcd", "ab", "zzzz", "end"}));
+
+    text_line_reader none;
+    EXPECT_FALSE(none.open(dir.file("missing.txt")));
+}
+
+TEST(fixed_columns, reads_signed_decimals_from_columns)
+{
+    struct row {
+        std::string record;
+        size_t first, last;
+        int64_t value;
+    };
+    const row rows[] = {
+        {"ab -77049599x", 3, 12, -77049599}, {"+38927111", 1, 9, 38927111}, {"  11  ", 1, 6, 11},
+        {"      ", 1, 6, 0},                 {"x12", 1, 3, 0},             {"12x", 1, 3, 12},
+        {"\t-5", 1, 3, -5},                  {"123", 2, 9, 23},            {"123", 5, 9, 0},
+        {"- 5", 1, 3, 0},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(column_number(r.record, r.first, r.last), r.value) << r.record;
+}
+
+}  // namespace
+}  // namespace quill

@@ -1,0 +1,162 @@
+#include "map_file_info.h"
+
+#include <filesystem>
+#include <map>
+
+#include "common/binary_file.h"
+#include "common/text_format.h"
+#include "desk/mapdata/county_index.h"
+#include "desk/mapdata/place_point.h"
+#include "desk/mapdata/state_outline.h"
+#include "desk/mapdata/tiger_street.h"
+
+namespace quill {
+
+namespace {
+
+std::string console_lines(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != '\r')
+            out += c;
+    return out;
+}
+
+bool describe_layer_file(const std::string& path, std::string& text)
+{
+    binary_reader in;
+    if (!in.open(path)) {
+        text += "Unable to open " + path + "\n";
+        return false;
+    }
+    struct run {
+        int state = -1, county = -1;
+        long records = 0, nodes = 0;
+        long forms[4] = {};  // raw, x short, y short, both short
+        int64_t start = 0;
+    };
+    run current;
+    long records = 0, nodes = 0;
+    std::string errors, runs;
+    auto flush = [&] {
+        if (current.records == 0)
+            return;
+        runs += format_text("  county %02d%03d at %lld: %ld streets, %ld nodes (raw %ld, x short %ld, y short %ld, "
+                            "both short %ld)\n",
+                            current.state, current.county, (long long)current.start, current.records,
+                            current.nodes, current.forms[0], current.forms[1], current.forms[2], current.forms[3]);
+    };
+    tiger_street street;
+    for (;;) {
+        const int64_t at = in.position();
+        const unsigned char* flags = in.take(1);
+        if (!flags)
+            break;
+        const int form = (*flags & street_x_short ? 1 : 0) + (*flags & street_y_short ? 2 : 0);
+        in.seek(at);
+        if (!street.read(in, errors))
+            break;
+        if (street.state != current.state || street.county != current.county) {
+            flush();
+            current = run{};
+            current.state = street.state;
+            current.county = street.county;
+            current.start = at;
+        }
+        ++current.records;
+        current.nodes += street.node_count();
+        ++current.forms[form];
+        ++records;
+        nodes += street.node_count();
+    }
+    flush();
+    text += format_text("%s: street layer file, %ld streets, %ld nodes, %lld bytes\n", path.c_str(), records, nodes,
+                        (long long)in.size());
+    text += runs;
+    if (!errors.empty())
+        text += "  damaged: " + errors;
+    return errors.empty();
+}
+
+bool describe_county_index(const std::string& path, std::string& text)
+{
+    county_list list;
+    std::string errors;
+    if (!load_county_index(list, path, errors)) {
+        text += console_lines(errors);
+        return false;
+    }
+    text += format_text("%s: county index, %d entries\n", path.c_str(), list.count());
+    text += "  state county   min x      max x      min y      max y     offsets: places, layers 1..7\n";
+    for (const county_index_entry& e : list) {
+        text += format_text("  %5d %6d %10d %10d %10d %10d ", int(e.state), int(e.county), int(e.min_x),
+                            int(e.max_x), int(e.min_y), int(e.max_y));
+        for (int k = 0; k < data_file_count; ++k)
+            text += format_text(" %d", int(e.offsets[k]));
+        text += "\n";
+    }
+    return true;
+}
+
+bool describe_places(const std::string& path, std::string& text)
+{
+    binary_reader in;
+    if (!in.open(path)) {
+        text += "Unable to open " + path + "\n";
+        return false;
+    }
+    std::map<int, long> per_state;
+    std::map<std::pair<int, int>, long> per_county;
+    long count = 0;
+    place_point p;
+    while (p.read_place(in)) {
+        ++per_state[p.state];
+        ++per_county[{p.state, p.county}];
+        ++count;
+    }
+    text += format_text("%s: places file, %ld places in %zu counties\n", path.c_str(), count, per_county.size());
+    for (const auto& [state, n] : per_state)
+        text += format_text("  state %02d: %ld places\n", state, n);
+    if (in.remaining() > 0)
+        text += format_text("  %lld bytes at the end are no whole record\n", (long long)in.remaining());
+    return in.remaining() == 0;
+}
+
+bool describe_outlines(const std::string& path, std::string& text)
+{
+    state_outline_list list;
+    std::string errors;
+    const bool ok = load_state_outlines(list, path, errors);
+    long points = 0;
+    std::map<int, std::pair<long, long>> per_state;  // outlines, points
+    for (const state_outline& o : list) {
+        points += o.point_count();
+        ++per_state[o.state].first;
+        per_state[o.state].second += o.point_count();
+    }
+    text += format_text("%s: state outlines, %d outlines, %ld points\n", path.c_str(), list.count(), points);
+    for (const auto& [state, n] : per_state)
+        text += format_text("  state %02d: %ld outlines, %ld points\n", state, n.first, n.second);
+    text += console_lines(errors);
+    return ok;
+}
+
+}  // namespace
+
+bool describe_map_file(const std::string& path, std::string& text)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (name.size() == 14 && name.rfind("TigerA", 0) == 0 && name.substr(7) == ".binary")
+        return describe_layer_file(path, text);
+    if (name == county_index_file_name)
+        return describe_county_index(path, text);
+    if (name == points_file_name)
+        return describe_places(path, text);
+    if (name == states_low_detail_file_name || name == states_high_detail_file_name)
+        return describe_outlines(path, text);
+    text += "Not a map file this program knows: " + path + "\n";
+    return false;
+}
+
+}  // namespace quill
