@@ -125,8 +125,17 @@ map_document* app_quilldesk::new_document()
 
 map_document* app_quilldesk::open_document(const QString& path)
 {
+    const QString full = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    // A file that is open already: its window comes to the front.
+    for (const auto& open : m_documents) {
+        if (open->path() == full && !open->frames().empty()) {
+            if (m_mainFrame)
+                m_mainFrame->mdi_area()->setActiveSubWindow(open->frames().front());
+            return open.get();
+        }
+    }
     auto document = std::make_unique<map_document>(*this, m_settings, m_store, m_ui);
-    document->set_path(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    document->set_path(full);
     if (!document->doc().on_open_document(path.toStdString())) {
         m_ui.show_message(format_text("Unable to open %s.", path.toStdString().c_str()));
         return nullptr;

@@ -556,6 +556,12 @@ TEST_F(app_test, trail_file_on_the_command_line_opens_around_the_trail)
     EXPECT_GE(box.right, -77012689 - 40000);
     EXPECT_TRUE(frame().router().state_of(cmd_file_save).enabled);
     EXPECT_EQ(app->recent_files().front().toStdString(), trail);
+
+    // Opening it again brings its window forward rather than a second copy.
+    ASSERT_TRUE(frame().run(cmd_file_new));
+    EXPECT_EQ(app->open_document(QString::fromStdString(trail)), &document);
+    EXPECT_EQ(app->documents().size(), 2u);
+    EXPECT_EQ(frame().active_document(), &document);
 }
 
 }  // namespace
