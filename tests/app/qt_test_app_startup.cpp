@@ -60,6 +60,8 @@ TEST(app_startup, first_start_writes_every_setting_at_exit)
     EXPECT_EQ(saved.value("View/DisplayCutoff").toString(), "4000");
     EXPECT_EQ(saved.value("View/FontLayer1").toString(), "14.000000");
     EXPECT_EQ(saved.value("View/FontLayer7").toString(), "8.000000");
+    EXPECT_EQ(saved.value("Comm/Port").toString(), "1");
+    EXPECT_EQ(saved.value("Comm/Baud").toString(), "4800");
     const char* keys[] = {"Settings/SplashScreen", "Settings/PilotDir", "Settings/PilotName", "View/Layer1",
                           "View/Layer7", "View/RoadLabels", "View/Points", "View/ConnectedWaypoints",
                           "View/CrumbLabels", "View/CrumbEnds",
