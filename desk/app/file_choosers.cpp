@@ -30,14 +30,18 @@ namespace {
 
 // The dialog's start: the path's folder (the current folder when it has
 // none) with its file name proposed.
-QString start_path(const QString& path)
+void set_start(QFileDialog& dialog, const QString& path)
 {
     file_path parts;
     parts.set(path.toStdString());
     QString folder = QString::fromStdString(parts.directory_text());
     if (folder.isEmpty())
         folder = QDir::currentPath();
-    return QDir(folder).filePath(QString::fromStdString(parts.file_name()));
+    // The folder itself, also when no file name is proposed.
+    dialog.setDirectory(QDir(folder).absolutePath());
+    const QString name = QString::fromStdString(parts.file_name());
+    if (!name.isEmpty())
+        dialog.selectFile(name);
 }
 
 bool run(QFileDialog& dialog, QString& path)
@@ -56,9 +60,7 @@ bool choose_open_file(QString& path, const QString& filter, QWidget* owner)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(qt_name_filters(filter));
-    const QString start = start_path(path);
-    dialog.setDirectory(QFileInfo(start).absolutePath());
-    dialog.selectFile(QFileInfo(start).fileName());
+    set_start(dialog, path);
     return run(dialog, path);
 }
 
@@ -73,9 +75,7 @@ bool choose_save_file(QString& path, const QString& filter, const QString& defau
         extension.remove(0, 1);
     dialog.setDefaultSuffix(extension);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    const QString start = start_path(path);
-    dialog.setDirectory(QFileInfo(start).absolutePath());
-    dialog.selectFile(QFileInfo(start).fileName());
+    set_start(dialog, path);
     return run(dialog, path);
 }
 

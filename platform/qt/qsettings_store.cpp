@@ -31,6 +31,11 @@ qsettings_store::qsettings_store()
 {
 }
 
+qsettings_store::qsettings_store(const char* organisation, const char* application)
+    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation, application))
+{
+}
+
 qsettings_store::~qsettings_store() = default;
 
 long qsettings_store::get_int(const std::string& section, const std::string& key, long fallback) const

@@ -16,6 +16,8 @@ class qsettings_store : public settings_store {
 public:
     // The per-user store of organisation "Larchmere", application "quilldesk".
     qsettings_store();
+    // The per-user store of another program (the handheld's sync software).
+    qsettings_store(const char* organisation, const char* application);
     ~qsettings_store() override;
 
     long get_int(const std::string& section, const std::string& key, long fallback) const override;
