@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <unordered_map>
 
 #include "common/text_format.h"
 #include "desk/mapdata/layer_reader.h"
@@ -199,19 +200,14 @@ void make_roads(const chain_store& store, street_layers& layers, std::string& re
     report += format_text("tiger_record.reduce: %d nodes cut\r\n", cut);
 }
 
-bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
-                 chain_store* store)
-{
-    for (street_list& list : layers)
-        list.clear();
-    std::unique_ptr<chain_store> own_store;
-    if (!store) {
-        own_store = make_indexed_chain_store();
-        store = own_store.get();
-    }
-    const std::string shape_file = shape_file_name(file_name);
-    auto progress = ui.open_progress(false);
+namespace {
 
+// Reads the full type 1 records of a county file into the store: only the
+// roads (CFCC "A..") unless all_chains; the rest only have their county codes
+// checked. False when the file cannot be opened.
+bool read_chain_file(const std::string& file_name, chain_store& store, bool all_chains, std::string& report,
+                     user_interaction& ui, progress_sink& progress)
+{
     text_line_reader file;
     if (!file.open(file_name)) {
         ui.show_message(format_text("Unable to open file %s", file_name.c_str()));
@@ -227,7 +223,7 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
             continue;
         }
         ++read;
-        if (column_text(line, 56, 56) != "A") {
+        if (!all_chains && column_text(line, 56, 56) != "A") {
             // Not a road: only its report line matters.
             check_county_fips(line, report);
         } else {
@@ -239,13 +235,77 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
                 continue;
             }
             ++kept;
-            if (store->insert(std::move(record)))
+            if (store.insert(std::move(record)))
                 ++combined;
         }
         if (read % 500 == 0)
-            progress->set_status(format_text("read=%12ld kept=%12ld combined=%ld", read, kept, combined));
+            progress.set_status(format_text("read=%12ld kept=%12ld combined=%ld", read, kept, combined));
     }
-    file.close();
+    return true;
+}
+
+// Keeps every chain apart, in file order; a TLID finds the first chain
+// that has it.
+class unjoined_chain_store final : public chain_store {
+public:
+    bool insert(std::unique_ptr<tiger_record> record) override
+    {
+        if (!record->segments.empty())
+            first_.emplace(record->segments.front().tlid, list_.size());
+        list_.push_back(std::move(record));
+        return false;
+    }
+    long combine_pass() override { return 0; }
+    std::vector<tiger_record*> records() const override
+    {
+        std::vector<tiger_record*> all;
+        all.reserve(list_.size());
+        for (const auto& r : list_)
+            all.push_back(r.get());
+        return all;
+    }
+    tiger_record* find_segment(int32_t tlid, int& segment) override
+    {
+        segment = 0;
+        const auto it = first_.find(tlid);
+        return it == first_.end() ? nullptr : list_[it->second].get();
+    }
+    std::vector<std::unique_ptr<tiger_record>> take() { return std::move(list_); }
+
+private:
+    std::vector<std::unique_ptr<tiger_record>> list_;
+    std::unordered_map<int32_t, size_t> first_;
+};
+
+}  // namespace
+
+bool read_unjoined_chains(const std::string& file_name, std::vector<std::unique_ptr<tiger_record>>& chains,
+                          std::string& report, user_interaction& ui)
+{
+    chains.clear();
+    unjoined_chain_store store;
+    auto progress = ui.open_progress(false);
+    if (!read_chain_file(file_name, store, true, report, ui, *progress))
+        return false;
+    read_shape_points(shape_file_name(file_name), store, report, ui);
+    chains = store.take();
+    return true;
+}
+
+bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
+                 chain_store* store)
+{
+    for (street_list& list : layers)
+        list.clear();
+    std::unique_ptr<chain_store> own_store;
+    if (!store) {
+        own_store = make_indexed_chain_store();
+        store = own_store.get();
+    }
+    const std::string shape_file = shape_file_name(file_name);
+    auto progress = ui.open_progress(false);
+    if (!read_chain_file(file_name, *store, false, report, ui, *progress))
+        return false;
 
     for (int pass = 0;; ++pass) {
         progress->set_status("combine_pass");

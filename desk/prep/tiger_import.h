@@ -4,6 +4,7 @@
 // (type 2, the companion ".BW2" or ".RT2").
 #include <array>
 #include <string>
+#include <vector>
 
 #include "common/road_layer.h"
 #include "common/user_interaction.h"
@@ -35,6 +36,14 @@ std::string shape_file_name(const std::string& county_file);
 // opened.
 bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
                  chain_store* store = nullptr);
+
+// The chains of a county as read, before any joining: every full type 1
+// record (roads and the rest) in file order, each with the shape points of
+// its type 2 records between its from and to node. The import keeps the road
+// chains of these and joins them. False when the county file cannot be
+// opened.
+bool read_unjoined_chains(const std::string& file_name, std::vector<std::unique_ptr<tiger_record>>& chains,
+                          std::string& report, user_interaction& ui);
 
 // Builds the streets of the kept records into layers, in list order.
 void make_roads(const chain_store& store, street_layers& layers, std::string& report, progress_sink& progress);
