@@ -1,6 +1,8 @@
 // quillprep: the map data preparation commands of quilldesk for batch work,
 // over the same code as the program's commands.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,8 @@
 #include "desk/prep/index_builder.h"
 #include "desk/prep/place_processing.h"
 #include "desk/prep/tiger_import.h"
+#include "desk/routes/route_leg.h"
+#include "desk/routes/route_search.h"
 #include "map_file_info.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +48,13 @@ const char usage[] =
     "                              loads that box as a map window would and lists what it\n"
     "                              holds (degrees with a decimal point, else micro-degrees;\n"
     "                              LIST: layer numbers such as 5,6,7)\n"
+    "  route LAT1 LON1 LAT2 LON2 [--box LEFT TOP RIGHT BOTTOM] [--likely] [--files]\n"
+    "                              the routes between two points, as the route dialog searches\n"
+    "                              one leg: the box (by default the points' box and a quarter\n"
+    "                              of it on every side) is loaded, both points snap to the\n"
+    "                              nearest street node, every route is searched (--likely: the\n"
+    "                              greedy search) through the streets in memory (--files: read\n"
+    "                              from the layer files); takes --cutoff and --layers-off too\n"
     "\n"
     "The street layer files are in the tiger directory, the other map files in the data\n"
     "directory; both default to the settings of quilldesk, then to the bundled map.\n";
@@ -53,6 +64,9 @@ struct options {
     bool append = false;
     long cutoff = -1;         // -1: the setting
     std::string layers_off;  // empty: the settings' switches
+    std::vector<std::string> box;  // route: LEFT TOP RIGHT BOTTOM, or empty
+    bool likely = false;           // route: the greedy search
+    bool files = false;            // route: candidates from the layer files
     std::vector<std::string> words;
 };
 
@@ -75,6 +89,12 @@ bool parse(int argc, char** argv, options& o)
             o.cutoff = std::strtol(argv[++i], nullptr, 10);
         else if (a == "--layers-off" && i + 1 < argc)
             o.layers_off = argv[++i];
+        else if (a == "--box" && i + 4 < argc && o.box.empty())
+            o.box.assign(argv + i + 1, argv + i + 5), i += 4;
+        else if (a == "--likely")
+            o.likely = true;
+        else if (a == "--files")
+            o.files = true;
         else if (a == "--help" || a == "-h")
             return false;
         else if (a.size() > 2 && a.rfind("--", 0) == 0)
@@ -143,19 +163,23 @@ bool coordinate(const std::string& text, int32_t& value)
     const double v = std::strtod(text.c_str(), &end);
     if (end == text.c_str() || *end != '\0')
         return false;
-    value = int32_t(text.find('.') != std::string::npos ? std::lround(v * 1e6) : std::lround(v));
+    const double micro = std::round(text.find('.') != std::string::npos ? v * 1e6 : v);
+    // Beyond 32 bits a value would wrap around to another place.
+    if (!(micro >= INT32_MIN && micro <= INT32_MAX))
+        return false;
+    value = int32_t(micro);
     return true;
 }
 
-int run_view(const std::vector<std::string>& words, const options& o, quill_settings& settings,
-             console_interaction& ui)
+bool coordinate_box(const std::vector<std::string>& words, size_t first, geo_box& box)
 {
-    geo_box box;
-    if (!coordinate(words[1], box.left) || !coordinate(words[2], box.top) || !coordinate(words[3], box.right) ||
-        !coordinate(words[4], box.bottom)) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
+    return coordinate(words[first], box.left) && coordinate(words[first + 1], box.top) &&
+           coordinate(words[first + 2], box.right) && coordinate(words[first + 3], box.bottom);
+}
+
+// The display settings that --cutoff and --layers-off change.
+void apply_view_options(const options& o, quill_settings& settings)
+{
     if (o.cutoff >= 0)
         settings.display_cutoff = int32_t(o.cutoff);
     if (!o.layers_off.empty()) {
@@ -165,6 +189,17 @@ int run_view(const std::vector<std::string>& words, const options& o, quill_sett
             if (*p >= '1' && *p <= '7')
                 settings.layer_on[*p - '1'] = false;
     }
+}
+
+int run_view(const std::vector<std::string>& words, const options& o, quill_settings& settings,
+             console_interaction& ui)
+{
+    geo_box box;
+    if (!coordinate_box(words, 1, box)) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    apply_view_options(o, settings);
     // The document keeps its view box in a store of its own, so looking at a
     // box here never moves the program's next window.
     memory_settings_store document_store;
@@ -176,6 +211,69 @@ int run_view(const std::vector<std::string>& words, const options& o, quill_sett
     for (const std::string& row : index_list_rows(document, 0.0))
         std::printf("%s\n", row.c_str());
     return ui.messages_shown == shown_before ? 0 : 1;
+}
+
+
+int32_t clamp_to_int32(int64_t v)
+{
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// One leg of the route dialog from the command line: the box loaded, both
+// ends snapped and the leg widened to the snapped nodes, the candidates
+// gathered and the search run; prints the leg, the routes and the best one.
+int run_route(const std::vector<std::string>& words, const options& o, quill_settings& settings,
+              console_interaction& ui)
+{
+    int32_t lat1, lon1, lat2, lon2;
+    geo_box box;
+    if (!coordinate(words[1], lat1) || !coordinate(words[2], lon1) || !coordinate(words[3], lat2) ||
+        !coordinate(words[4], lon2) || (!o.box.empty() && !coordinate_box(o.box, 0, box))) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    if (o.box.empty()) {
+        const int64_t min_x = std::min(lon1, lon2), max_x = std::max(lon1, lon2);
+        const int64_t min_y = std::min(lat1, lat2), max_y = std::max(lat1, lat2);
+        const int64_t dx = (max_x - min_x) / 4, dy = (max_y - min_y) / 4;
+        box = {clamp_to_int32(min_x - dx), clamp_to_int32(max_y + dy), clamp_to_int32(max_x + dx),
+               clamp_to_int32(min_y - dy)};
+    } else if (box.left > box.right || box.bottom > box.top) {
+        std::fputs("quillprep: the box runs LEFT TOP RIGHT BOTTOM (west, north, east, south)\n", stderr);
+        return 2;
+    }
+    apply_view_options(o, settings);
+
+    memory_settings_store document_store;
+    doc_quilldesk document(settings, document_store, ui);
+    document.open_county_index();
+    document.load_view(box, nullptr);
+    const bool loaded_cleanly = ui.messages_shown == 0;
+
+    breadcrumb leg_start(0, lat1, lon1), leg_end(0, lat2, lon2);
+    const street_node start = nearest_street_node(document.layers, leg_start.lat, leg_start.lon);
+    const street_node end = nearest_street_node(document.layers, leg_end.lat, leg_end.lon);
+    if (!start || !end) {
+        ui.show_message("No street loaded to start or end the route at");
+        return 1;
+    }
+    widen_leg(leg_start, leg_end, start.street->nodes[size_t(start.node)]);
+    widen_leg(leg_start, leg_end, end.street->nodes[size_t(end.node)]);
+    std::printf("%s:%d -> %s:%d\n", start.street->name, start.node, end.street->name, end.node);
+    std::fflush(stdout);
+
+    street_layers candidates;
+    document.routes.clear();
+    document.gather_candidates({leg_start.lon, leg_start.lat}, {leg_end.lon, leg_end.lat}, candidates, !o.files);
+    const route_search_result result = find_routes(document.routes, *start.street, start.node, start.layer,
+                                                   *end.street, end.node, candidates, o.likely, ui);
+    if (!result.found)
+        ui.show_message("No routes reached the destination");
+    for (const route& r : document.routes.routes)
+        std::printf("Streets=%d Length=%.2f miles\n", r.path.count(), double(route_length(r)));
+    if (result.best)
+        std::fputs(console_text(route_text(*result.best)).c_str(), stdout);
+    return result.found && loaded_cleanly ? 0 : 1;
 }
 
 }  // namespace
@@ -230,6 +328,8 @@ int main(int argc, char** argv)
     }
     if (command == "view" && args == 4)
         return run_view(o.words, o, settings, ui);
+    if (command == "route" && args == 4)
+        return run_route(o.words, o, settings, ui);
     if (command == "info" && args >= 1) {
         bool ok = true;
         for (size_t i = 1; i < o.words.size(); ++i) {

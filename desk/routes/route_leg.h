@@ -1,0 +1,16 @@
+#pragma once
+// The two ends of one leg of the waypoint trail, as the route search sets
+// the leg up.
+#include "common/geo_types.h"
+#include "desk/routes/breadcrumb.h"
+
+namespace quill {
+
+// Moves the leg's ends, as the corners of a box and coordinate by
+// coordinate, so that the box also holds p: a value below both corners goes
+// to the corner holding the smaller one, a value above both to the corner
+// holding the larger one. When both corners hold the same value, leg_start
+// takes it, so the next leg's start stays where it is.
+void widen_leg(breadcrumb& leg_start, breadcrumb& leg_end, const geo_point& p);
+
+}  // namespace quill
