@@ -177,8 +177,13 @@ void read_shape_points(const std::string& shape_file, chain_store& store, std::s
 
 }  // namespace
 
-void make_roads(const chain_store& store, street_layers& layers, std::string& report, progress_sink& progress)
+namespace {
+
+// make_roads, answering how many streets each layer gained.
+std::array<int, layer_count> add_roads(const chain_store& store, street_layers& layers, std::string& report,
+                                       progress_sink& progress)
 {
+    std::array<int, layer_count> added{};
     const std::vector<tiger_record*> records = store.records();
     const int state = records.empty() ? 0 : records.front()->state;
     const int county = records.empty() ? 0 : records.front()->county;
@@ -195,8 +200,17 @@ void make_roads(const chain_store& store, street_layers& layers, std::string& re
         if (layer <= 0 || layer > last_layer)
             layer = last_layer;
         tails[size_t(layer - 1)] = layers[size_t(layer - 1)].insert_after(record->to_street(), tails[size_t(layer - 1)]);
+        ++added[size_t(layer - 1)];
     }
     report += format_text("tiger_record.reduce: %d nodes cut\r\n", cut);
+    return added;
+}
+
+}  // namespace
+
+void make_roads(const chain_store& store, street_layers& layers, std::string& report, progress_sink& progress)
+{
+    add_roads(store, layers, report, progress);
 }
 
 bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
@@ -257,9 +271,10 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
 
     progress->set_status(format_text("Reading %s", shape_file.c_str()));
     read_shape_points(shape_file, *store, report, ui);
-    make_roads(*store, layers, report, *progress);
+    // The lists were emptied above: what they gained is what they hold.
+    const std::array<int, layer_count> counts = add_roads(*store, layers, report, *progress);
     for (int k = 1; k <= layer_count; ++k)
-        report += format_text("Layer %d has %d streets.\r\n", k, layers[size_t(k - 1)].count());
+        report += format_text("Layer %d has %d streets.\r\n", k, counts[size_t(k - 1)]);
     return true;
 }
 
