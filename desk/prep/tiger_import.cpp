@@ -10,6 +10,7 @@
 #include "common/text_format.h"
 #include "desk/mapdata/layer_reader.h"
 #include "desk/prep/fixed_columns.h"
+#include "desk/prep/street_record_buffer.h"
 #include "desk/prep/text_line_reader.h"
 
 namespace quill {
@@ -319,6 +320,9 @@ bool write_layer_files(const std::string& tiger_dir, const street_layers& layers
 {
     long raw = 0, x_short = 0, y_short = 0, both_short = 0;
     bool ok = true;
+    constexpr size_t flush_bytes = size_t(1) << 20;
+    std::vector<unsigned char> buffer;
+    buffer.reserve(flush_bytes + 4096);
     for (int k = 1; k <= layer_count; ++k) {
         const std::string path = tiger_dir + layer_file_name(k);
         const std::string target = append ? path : temporary_name(path);
@@ -335,8 +339,13 @@ bool write_layer_files(const std::string& tiger_dir, const street_layers& layers
             continue;
         }
         long layer_raw = 0, layer_x = 0, layer_y = 0, layer_both = 0;
+        buffer.clear();
         for (const tiger_street& street : layers[size_t(k - 1)]) {
-            switch (street.write(out)) {
+            if (buffer.size() >= flush_bytes) {
+                out.write(buffer.data(), buffer.size());
+                buffer.clear();
+            }
+            switch (append_street_record(street, buffer)) {
             case 0:
                 ++layer_raw;
                 break;
@@ -351,6 +360,8 @@ bool write_layer_files(const std::string& tiger_dir, const street_layers& layers
                 break;
             }
         }
+        if (!buffer.empty())
+            out.write(buffer.data(), buffer.size());
         const bool written = out.close();
         // A failed write must not leave a half county behind: the replacing
         // file is dropped, an appended run cut off again.
