@@ -51,50 +51,45 @@ struct end_key_hash {
     }
 };
 
-// Open addressing from a key to a slot number, for keys that are only ever
-// added (a key whose list empties keeps its entry).
+// Open addressing from a key to a number, for keys that are only ever added
+// (a key whose list empties keeps its entry). An entry is free while its
+// number is none, so an entry is just the key and its number.
 template <class Key, class Hash>
 class flat_map {
 public:
-    // The value of key, added as none when absent.
-    uint32_t& operator[](const Key& key)
+    // The number of key; when absent, key is added with value.
+    uint32_t find_or_add(const Key& key, uint32_t value)
     {
         if ((count_ + 1) * 2 > entries_.size())
-            grow();
+            grow(entries_.empty() ? 1024 : entries_.size() * 2);
         size_t i = Hash{}(key) & mask_;
-        while (entries_[i].used) {
+        while (entries_[i].value != none) {
             if (entries_[i].key == key)
                 return entries_[i].value;
             i = (i + 1) & mask_;
         }
-        entries_[i] = {key, none, true};
+        entries_[i] = {key, value};
         ++count_;
-        return entries_[i].value;
+        return value;
     }
     uint32_t find(const Key& key) const
     {
         if (entries_.empty())
             return none;
-        for (size_t i = Hash{}(key) & mask_; entries_[i].used; i = (i + 1) & mask_)
+        for (size_t i = Hash{}(key) & mask_; entries_[i].value != none; i = (i + 1) & mask_)
             if (entries_[i].key == key)
                 return entries_[i].value;
         return none;
     }
+    size_t size() const { return count_; }
     // Room for n keys without growing.
     void reserve(size_t n)
     {
         size_t size = 1024;
         while (size < n * 2 + 2)
             size *= 2;
-        if (size > entries_.size()) {
-            std::vector<entry> old = std::move(entries_);
-            entries_.assign(size, entry{});
-            mask_ = size - 1;
-            count_ = 0;
-            for (const entry& e : old)
-                if (e.used)
-                    (*this)[e.key] = e.value;
-        }
+        if (size > entries_.size())
+            grow(size);
     }
     void clear()
     {
@@ -107,17 +102,16 @@ private:
     struct entry {
         Key key{};
         uint32_t value = none;
-        bool used = false;
     };
-    void grow()
+    void grow(size_t size)
     {
         std::vector<entry> old = std::move(entries_);
-        entries_.assign(old.empty() ? 1024 : old.size() * 2, entry{});
-        mask_ = entries_.size() - 1;
+        entries_.assign(size, entry{});
+        mask_ = size - 1;
         count_ = 0;
         for (const entry& e : old)
-            if (e.used)
-                (*this)[e.key] = e.value;
+            if (e.value != none)
+                find_or_add(e.key, e.value);
     }
 
     std::vector<entry> entries_;
@@ -211,19 +205,17 @@ uint32_t indexed_chain_store::group_of(const tiger_record& r)
     put(r.name, sizeof r.name);
     put(r.cfcc, sizeof r.cfcc);
     put(r.feature_type, sizeof r.feature_type);
-    uint32_t& group = groups_[key];
-    if (group == none)
-        group = group_count_++;
+    const uint32_t group = groups_.find_or_add(key, group_count_);
+    if (group == group_count_)
+        ++group_count_;
     return group;
 }
 
 uint32_t indexed_chain_store::end_id(uint32_t group, const geo_point& p)
 {
-    uint32_t& id = end_ids_[end_key{group, p.x, p.y}];
-    if (id == none) {
-        id = uint32_t(heads_.size());
+    const uint32_t id = end_ids_.find_or_add(end_key{group, p.x, p.y}, uint32_t(heads_.size()));
+    if (id == heads_.size())
         heads_.push_back({none, none});
-    }
     return id;
 }
 
@@ -438,11 +430,10 @@ tiger_record* indexed_chain_store::find_segment(int32_t tlid, int& segment)
                 continue;
             const auto& segs = slots_[s]->segments;
             for (size_t k = 0; k < segs.size(); ++k) {
-                uint32_t& place = segments_by_tlid_[segs[k].tlid];
-                if (place == none) {  // the first in list order counts
-                    place = uint32_t(tlid_places_.size());
+                // The first in list order counts.
+                if (segments_by_tlid_.find_or_add(segs[k].tlid, uint32_t(tlid_places_.size())) ==
+                    tlid_places_.size())
                     tlid_places_.emplace_back(s, int(k));
-                }
             }
         }
         segments_indexed_ = true;
