@@ -165,6 +165,8 @@ private:
         uint32_t prev[2] = {none, none};    // [0] first-node lists, [1] last-node lists
         uint32_t next[2] = {none, none};
         bool linked = false;
+        bool reversible = false;  // the class allows cases c and d; kept here so that
+                                  // a combine pass reads the record only when it joins
     };
 
     uint32_t group_of(const tiger_record& r);
@@ -226,6 +228,7 @@ uint32_t indexed_chain_store::append_slot(std::unique_ptr<tiger_record> record, 
     slots_.push_back(std::move(record));
     links& l = links_.emplace_back();
     l.group = group;
+    l.reversible = slots_[slot]->class_digit() >= 2;
     l.end_id[0] = first;
     l.end_id[1] = last;
     link(slot);
@@ -355,11 +358,11 @@ long indexed_chain_store::combine_pass()
         links& li = links_[i];
         if (li.group == none)
             continue;
-        tiger_record& r = *slots_[i];
         const uint32_t rf = li.end_id[0], rl = li.end_id[1];
-        const uint32_t found = earliest_partner(rf, rl, r.class_digit() >= 2, i);
+        const uint32_t found = earliest_partner(rf, rl, li.reversible, i);
         if (found == none)
             continue;
+        tiger_record& r = *slots_[i];
         tiger_record& q = *slots_[found];
         const uint32_t ql = links_[found].end_id[1];
         switch (join_case_of(q, r)) {
