@@ -42,11 +42,14 @@ struct end_key {
 struct end_key_hash {
     size_t operator()(const end_key& k) const
     {
-        uint64_t h = (uint64_t(uint32_t(k.x)) << 32) | uint32_t(k.y);
-        h ^= uint64_t(k.group) * 0x9E3779B97F4A7C15ull;
-        h ^= h >> 29;
-        h *= 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 32;
+        // Nodes of a county lie on a fine grid of nearby values: mix every
+        // bit into the low ones the table uses.
+        uint64_t h = ((uint64_t(uint32_t(k.x)) << 32) | uint32_t(k.y)) + uint64_t(k.group) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 33;
         return size_t(h);
     }
 };
@@ -153,6 +156,7 @@ struct group_key_hash {
 // the smallest slot among at most four such lists.
 class indexed_chain_store final : public chain_store {
 public:
+    void expect(size_t chains) override;
     bool insert(std::unique_ptr<tiger_record> record) override;
     long combine_pass() override;
     std::vector<tiger_record*> records() const override;
@@ -193,6 +197,15 @@ private:
     int32_t last_tlid_ = 0;
     uint32_t last_place_ = none;
 };
+
+void indexed_chain_store::expect(size_t chains)
+{
+    slots_.reserve(chains);
+    links_.reserve(chains);
+    // Two ends per chain, fewer where chains meet.
+    end_ids_.reserve(chains * 2);
+    heads_.reserve(chains * 2);
+}
 
 uint32_t indexed_chain_store::group_of(const tiger_record& r)
 {

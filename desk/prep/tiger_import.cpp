@@ -232,6 +232,14 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
         ui.show_message(format_text("Unable to open file %s", file_name.c_str()));
         return false;
     }
+    {
+        // Sized from the file, which bounds it; a huge file gets no more
+        // than a large county's worth up front.
+        std::error_code ec;
+        const uintmax_t bytes = fs::file_size(file_name, ec);
+        if (!ec)
+            store->expect(size_t(std::min<uintmax_t>(bytes / (chain_record_length + 1), uintmax_t(1) << 20)));
+    }
     long read = 0, kept = 0, combined = 0;
     std::string_view line;
     while (file.read(line, chain_record_length)) {
