@@ -9,7 +9,7 @@
 namespace quill {
 
 // Columns first..last of a record, cut to what the record holds.
-inline std::string_view column_text(std::string_view record, size_t first, size_t last)
+[[gnu::always_inline]] inline std::string_view column_text(std::string_view record, size_t first, size_t last)
 {
     if (first < 1 || first > record.size() || last < first)
         return {};
@@ -20,7 +20,7 @@ inline std::string_view column_text(std::string_view record, size_t first, size_
 // A signed decimal read from the start of a field (leading blanks and tabs
 // skipped, then an optional sign and digits); a field that does not start
 // with a number gives 0.
-inline int64_t parse_decimal(std::string_view field)
+[[gnu::always_inline]] inline int64_t parse_decimal(std::string_view field)
 {
     size_t i = 0;
     while (i < field.size() && (field[i] == ' ' || field[i] == '\t'))
@@ -56,7 +56,7 @@ inline int64_t parse_decimal(std::string_view field)
     return negative ? -value : value;
 }
 
-inline int64_t column_number(std::string_view record, size_t first, size_t last)
+[[gnu::always_inline]] inline int64_t column_number(std::string_view record, size_t first, size_t last)
 {
     return parse_decimal(column_text(record, first, last));
 }
