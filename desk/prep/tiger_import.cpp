@@ -238,7 +238,7 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
         std::error_code ec;
         const uintmax_t bytes = fs::file_size(file_name, ec);
         if (!ec)
-            store->expect(size_t(std::min<uintmax_t>(bytes / (chain_record_length + 1), uintmax_t(1) << 20)));
+            store->expect(size_t(std::min<uintmax_t>(bytes / (chain_record_length + 1), uintmax_t(1) << 18)));
     }
     long read = 0, kept = 0, combined = 0;
     std::string_view line;
