@@ -7,6 +7,7 @@
 //   c  first of A = first of B, class>=2 B reversed, followed by A
 //   d  last of A = last of B, class>=2   A followed by B reversed
 // (layer-1 chains are never reversed).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,6 +26,9 @@ join_case join_case_of(const tiger_record& a, const tiger_record& b);
 class chain_store {
 public:
     virtual ~chain_store() = default;
+
+    // About how many chains are coming, so that storage is sized once.
+    virtual void expect(size_t chains) { (void)chains; }
 
     // Inserts a new chain: joined with the first kept record (in list order)
     // that is a candidate and meets a case. In cases a and c the result takes

@@ -11,6 +11,7 @@
 #include "common/text_format.h"
 #include "desk/mapdata/layer_reader.h"
 #include "desk/prep/fixed_columns.h"
+#include "desk/prep/street_record_buffer.h"
 #include "desk/prep/text_line_reader.h"
 
 namespace quill {
@@ -178,8 +179,13 @@ void read_shape_points(const std::string& shape_file, chain_store& store, std::s
 
 }  // namespace
 
-void make_roads(const chain_store& store, street_layers& layers, std::string& report, progress_sink& progress)
+namespace {
+
+// make_roads, answering how many streets each layer gained.
+std::array<int, layer_count> add_roads(const chain_store& store, street_layers& layers, std::string& report,
+                                       progress_sink& progress)
 {
+    std::array<int, layer_count> added{};
     const std::vector<tiger_record*> records = store.records();
     const int state = records.empty() ? 0 : records.front()->state;
     const int county = records.empty() ? 0 : records.front()->county;
@@ -196,8 +202,17 @@ void make_roads(const chain_store& store, street_layers& layers, std::string& re
         if (layer <= 0 || layer > last_layer)
             layer = last_layer;
         tails[size_t(layer - 1)] = layers[size_t(layer - 1)].insert_after(record->to_street(), tails[size_t(layer - 1)]);
+        ++added[size_t(layer - 1)];
     }
     report += format_text("tiger_record.reduce: %d nodes cut\r\n", cut);
+    return added;
+}
+
+}  // namespace
+
+void make_roads(const chain_store& store, street_layers& layers, std::string& report, progress_sink& progress)
+{
+    add_roads(store, layers, report, progress);
 }
 
 namespace {
@@ -212,6 +227,14 @@ bool read_chain_file(const std::string& file_name, chain_store& store, bool all_
     if (!file.open(file_name)) {
         ui.show_message(format_text("Unable to open file %s", file_name.c_str()));
         return false;
+    }
+    {
+        // Sized from the file, which bounds it; a huge file gets no more
+        // than a large county's worth up front.
+        std::error_code ec;
+        const uintmax_t bytes = fs::file_size(file_name, ec);
+        if (!ec)
+            store->expect(size_t(std::min<uintmax_t>(bytes / (chain_record_length + 1), uintmax_t(1) << 18)));
     }
     long read = 0, kept = 0, combined = 0;
     std::string_view line;
@@ -317,9 +340,10 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
 
     progress->set_status(format_text("Reading %s", shape_file.c_str()));
     read_shape_points(shape_file, *store, report, ui);
-    make_roads(*store, layers, report, *progress);
+    // The lists were emptied above: what they gained is what they hold.
+    const std::array<int, layer_count> counts = add_roads(*store, layers, report, *progress);
     for (int k = 1; k <= layer_count; ++k)
-        report += format_text("Layer %d has %d streets.\r\n", k, layers[size_t(k - 1)].count());
+        report += format_text("Layer %d has %d streets.\r\n", k, counts[size_t(k - 1)]);
     return true;
 }
 
@@ -364,6 +388,9 @@ bool write_layer_files(const std::string& tiger_dir, const street_layers& layers
 {
     long raw = 0, x_short = 0, y_short = 0, both_short = 0;
     bool ok = true;
+    constexpr size_t flush_bytes = size_t(1) << 20;
+    std::vector<unsigned char> buffer;
+    buffer.reserve(flush_bytes + 4096);
     for (int k = 1; k <= layer_count; ++k) {
         const std::string path = tiger_dir + layer_file_name(k);
         const std::string target = append ? path : temporary_name(path);
@@ -380,8 +407,13 @@ bool write_layer_files(const std::string& tiger_dir, const street_layers& layers
             continue;
         }
         long layer_raw = 0, layer_x = 0, layer_y = 0, layer_both = 0;
+        buffer.clear();
         for (const tiger_street& street : layers[size_t(k - 1)]) {
-            switch (street.write(out)) {
+            if (buffer.size() >= flush_bytes) {
+                out.write(buffer.data(), buffer.size());
+                buffer.clear();
+            }
+            switch (append_street_record(street, buffer)) {
             case 0:
                 ++layer_raw;
                 break;
@@ -396,6 +428,8 @@ bool write_layer_files(const std::string& tiger_dir, const street_layers& layers
                 break;
             }
         }
+        if (!buffer.empty())
+            out.write(buffer.data(), buffer.size());
         const bool written = out.close();
         // A failed write must not leave a half county behind: the replacing
         // file is dropped, an appended run cut off again.

@@ -7,7 +7,7 @@ namespace quill {
 
 int32_t tiger_record::append(const tiger_record& other)
 {
-    segments.insert(segments.end(), other.segments.begin(), other.segments.end());
+    segments.append(other.segments.begin(), other.segments.end());
     nodes.insert(nodes.size(), other.nodes.data(), other.nodes.size());
     min_x = std::min(min_x, other.min_x);
     min_y = std::min(min_y, other.min_y);
