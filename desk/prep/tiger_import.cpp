@@ -234,7 +234,7 @@ bool read_chain_file(const std::string& file_name, chain_store& store, bool all_
         std::error_code ec;
         const uintmax_t bytes = fs::file_size(file_name, ec);
         if (!ec)
-            store->expect(size_t(std::min<uintmax_t>(bytes / (chain_record_length + 1), uintmax_t(1) << 18)));
+            store.expect(size_t(std::min<uintmax_t>(bytes / (chain_record_length + 1), uintmax_t(1) << 18)));
     }
     long read = 0, kept = 0, combined = 0;
     std::string_view line;
