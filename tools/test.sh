@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer in its
-# own folder (build-asan) and runs them all. Then runs the core tests once
-# more in the normal build (build), where the pooled allocators that the
-# sanitizer build steps around are in use.
+# own folder (build-asan) and runs them all. Then runs them once more in the
+# normal build (build), where the pooled allocators that the sanitizer build
+# steps around are in use.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/setup.sh"
@@ -13,5 +13,5 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$top/build-asan" --output-on-failure -j "$jobs"
 
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$top/build" -j "$jobs" --target quill_tests
-"$top/build/tests/quill_tests" --gtest_brief=1
+cmake --build "$top/build" -j "$jobs" --target quill_tests quill_qt_tests
+ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
