@@ -23,9 +23,9 @@ struct street_plan {
     std::vector<geo_point> nodes;
 };
 
-void build(street_layers& lists, const std::vector<street_plan>& specs)
+void build(street_layers& lists, const std::vector<street_plan>& plans)
 {
-    for (const street_plan& s : specs)
+    for (const street_plan& s : plans)
         append_copy(lists[size_t(s.layer - 1)], make_street(11, 1, s.tlid, s.name, s.nodes));
 }
 
