@@ -123,34 +123,46 @@ void stroke_streets(QPainter& dc, const street_list& streets, const device_trans
         stroke(dc, street.nodes, street.nodes.size(), t, buffer);
 }
 
-// Measures label texts; one set of metrics per font, and each text once per
-// font (street names repeat along a street's chains).
+// Measures label texts: one set of metrics per font for this drawing, and
+// each text once per font and device density. The sizes outlive the drawing
+// (street names repeat along a street's chains and from one drawing to the
+// next); they are kept for the thread and emptied when they pass a bound.
 class text_meter {
 public:
-    explicit text_meter(QPaintDevice* device) : device_(device) {}
+    explicit text_meter(QPaintDevice* device)
+        : device_(device), density_((int64_t(device ? device->logicalDpiX() : 0) << 16) |
+                                    (device ? device->logicalDpiY() : 0))
+    {
+    }
 
     QSize measure(const std::string& text, int height, bool by_cell, int weight)
     {
-        const int key = (height << 2) | (by_cell ? 2 : 0) | (weight >= 700 ? 1 : 0);
-        auto found = metrics_.find(key);
-        if (found == metrics_.end())
-            found = metrics_.emplace(key, font_entry{QFontMetrics(map_font(height, by_cell, weight), device_), {}}).first;
-        font_entry& entry = found->second;
-        auto cached = entry.sizes.find(text);
-        if (cached != entry.sizes.end())
+        const int font_key = (height << 2) | (by_cell ? 2 : 0) | (weight >= 700 ? 1 : 0);
+        std::unordered_map<std::string, QSize>& sizes = known_sizes()[{density_, font_key}];
+        auto cached = sizes.find(text);
+        if (cached != sizes.end())
             return cached->second;
-        const QSize size(entry.metrics.horizontalAdvance(map_text(text)), entry.metrics.height());
-        entry.sizes.emplace(text, size);
+        auto found = metrics_.find(font_key);
+        if (found == metrics_.end())
+            found = metrics_.emplace(font_key, QFontMetrics(map_font(height, by_cell, weight), device_)).first;
+        if (sizes.size() >= max_sizes_per_font)
+            sizes.clear();
+        const QSize size(found->second.horizontalAdvance(map_text(text)), found->second.height());
+        sizes.emplace(text, size);
         return size;
     }
 
 private:
-    struct font_entry {
-        QFontMetrics metrics;
-        std::unordered_map<std::string, QSize> sizes;
-    };
+    static constexpr size_t max_sizes_per_font = 8192;
+    using size_table = std::map<std::pair<int64_t, int>, std::unordered_map<std::string, QSize>>;
+    static size_table& known_sizes()
+    {
+        thread_local size_table sizes;
+        return sizes;
+    }
     QPaintDevice* device_;
-    std::map<int, font_entry> metrics_;
+    int64_t density_;
+    std::map<int, QFontMetrics> metrics_;
 };
 
 // Labels queued during one drawing, inserted into the list together.
