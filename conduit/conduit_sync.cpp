@@ -178,6 +178,23 @@ bool clear_remote_database(uint8_t handle, const std::string& database_name)
     return true;
 }
 
+// Writes one encoded record as a new record (id 0) of the open database;
+// a failure is reported under step and answers false.
+static bool write_new_record(raw_record& record, std::vector<uint8_t> buffer, const char* step)
+{
+    record.record_id = 0;
+    record.record_size = uint32_t(buffer.size());
+    record.total_bytes = uint16_t(buffer.size());
+    record.buffer = buffer.data();
+    const long code = sync_write_record(&record);
+    record.buffer = nullptr;
+    if (code) {
+        report_sync_error(code, step, "");
+        return false;
+    }
+    return true;
+}
+
 bool write_place_database(uint8_t handle, const typed_list<upload_street>& streets)
 {
     conduit_log("write place database");
@@ -198,17 +215,8 @@ bool write_place_database(uint8_t handle, const typed_list<upload_street>& stree
             conduit_log(format_text("ERROR, street has no road layer %s", street.name_text().c_str()));
             continue;
         }
-        std::vector<uint8_t> buffer = encode_place_record(street);
-        record.record_id = 0;
-        record.record_size = uint32_t(buffer.size());
-        record.total_bytes = uint16_t(buffer.size());
-        record.buffer = buffer.data();
-        const long code = sync_write_record(&record);
-        record.buffer = nullptr;
-        if (code) {
-            report_sync_error(code, "write_place_database", "");
+        if (!write_new_record(record, encode_place_record(street), "write_place_database"))
             return false;
-        }
     }
     return true;
 }
@@ -220,17 +228,8 @@ bool write_waypoint_database(uint8_t handle, const typed_list<upload_waypoint>& 
     std::memset(&record, 0, sizeof record);
     record.handle = handle;
     for (const upload_waypoint& waypoint : waypoints) {
-        std::vector<uint8_t> buffer = encode_waypoint_record(waypoint);
-        record.record_id = 0;
-        record.record_size = uint32_t(buffer.size());
-        record.total_bytes = uint16_t(buffer.size());
-        record.buffer = buffer.data();
-        const long code = sync_write_record(&record);
-        record.buffer = nullptr;
-        if (code) {
-            report_sync_error(code, "write_waypoint_database", "");
+        if (!write_new_record(record, encode_waypoint_record(waypoint), "write_waypoint_database"))
             return false;
-        }
     }
     return true;
 }
