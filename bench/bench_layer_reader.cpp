@@ -80,22 +80,32 @@ double bytes_per_street(const street_list& streets)
     return n ? bytes / double(n) : 0;
 }
 
-void read_into_view(benchmark::State& state, const geo_box& view, long expected)
+// Reads the fixture into a list, timing the read and, with free_in_loop, the
+// freeing of the list as well (a view change does both); otherwise the list of
+// the previous round is freed with the clock stopped.
+void read_into_view(benchmark::State& state, const geo_box& view, long expected, bool free_in_loop)
 {
     layer_fixture& f = fixture();
     double per_street = 0;
+    street_list kept;
     for (auto _ : state) {
+        if (!free_in_loop) {
+            state.PauseTiming();
+            kept.clear();
+            state.ResumeTiming();
+        }
         street_list streets;
+        street_list& target = free_in_loop ? streets : kept;
         std::string errors;
         long total = 0;
-        read_layer_streets(f.dir.string() + "/", f.file_name, 4, view, streets, f.counties, errors, total, 10000000,
+        read_layer_streets(f.dir.string() + "/", f.file_name, 4, view, target, f.counties, errors, total, 10000000,
                            nullptr);
         if (total != expected)
             state.SkipWithError("streets missing");
-        benchmark::DoNotOptimize(streets.first());
+        benchmark::DoNotOptimize(target.first());
         if (per_street == 0) {
             state.PauseTiming();
-            per_street = bytes_per_street(streets);
+            per_street = bytes_per_street(target);
             state.ResumeTiming();
         }
     }
@@ -104,11 +114,21 @@ void read_into_view(benchmark::State& state, const geo_box& view, long expected)
     state.counters["bytes_per_street"] = per_street;
 }
 
+const geo_box whole_view{-180000000, 90000000, 180000000, -90000000};
+
+// The reading alone.
 void read_layer(benchmark::State& state)
 {
-    read_into_view(state, geo_box{-180000000, 90000000, 180000000, -90000000}, street_count);
+    read_into_view(state, whole_view, street_count, false);
 }
 BENCHMARK(read_layer)->Unit(benchmark::kMillisecond);
+
+// Reading and freeing, as every view change does.
+void read_and_free_layer(benchmark::State& state)
+{
+    read_into_view(state, whole_view, street_count, true);
+}
+BENCHMARK(read_and_free_layer)->Unit(benchmark::kMillisecond);
 
 // The west half of the county in view: every record is decoded, about half
 // the streets are kept.
@@ -123,7 +143,7 @@ void read_layer_half_in_view(benchmark::State& state)
                            10000000, nullptr);
         return total;
     }();
-    read_into_view(state, half_view, in_view);
+    read_into_view(state, half_view, in_view, false);
 }
 BENCHMARK(read_layer_half_in_view)->Unit(benchmark::kMillisecond);
 
