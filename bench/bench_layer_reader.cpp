@@ -66,7 +66,8 @@ layer_fixture& fixture()
 // Streets start between x = -93600000 and -93400000.
 const geo_box half_view{-180000000, 90000000, -93500000, -90000000};
 
-// Memory the list holds per street: the street objects and their node blocks.
+// Memory the list holds per street: the street blocks (with the room for
+// nodes after the object, where there is some) and the nodes' heap blocks.
 double bytes_per_street(const street_list& streets)
 {
     double bytes = 0;
@@ -75,6 +76,8 @@ double bytes_per_street(const street_list& streets)
         bytes += double(sizeof s);
         if (s.nodes.on_heap())
             bytes += double(s.nodes.capacity() * sizeof(geo_point));
+        else
+            bytes += double((s.nodes.capacity() - node_array::inline_capacity) * sizeof(geo_point));
         ++n;
     }
     return n ? bytes / double(n) : 0;

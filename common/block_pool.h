@@ -17,6 +17,7 @@
 // shuffle that order with every view change.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -92,6 +93,22 @@ public:
 #endif
     }
 
+    // release() for elements freed while walking a list of them (each one
+    // read just before): blocks of one pool then come back mostly at a
+    // steady stride, in the order they were handed out, so fetch the block
+    // that many of this pool's strides ahead. Elements of several pools
+    // interleave in a list, so the stride of the list itself says little.
+    static void release_fetching_ahead(void* p, size_t size) noexcept
+    {
+#ifndef QUILL_BLOCK_POOL_OFF
+        free_stack& stack = free_blocks;
+        const auto here = reinterpret_cast<std::intptr_t>(p);
+        prefetch_for_read(reinterpret_cast<const void*>(here + release_ahead * (here - stack.last_released)));
+        stack.last_released = here;
+#endif
+        release(p, size);
+    }
+
 private:
     struct overflow_block {
         overflow_block* next;
@@ -105,6 +122,7 @@ private:
         size_t made;  // blocks this thread took from the system
         overflow_block* overflow;
         bool closed;  // the thread is ending: no more stack storage
+        std::intptr_t last_released;
     };
     // Frees the stack's storage when the thread ends; its blocks stay in
     // their chunks.
@@ -141,6 +159,17 @@ private:
             __builtin_prefetch(bytes + line, 1);
 #else
         (void)block;
+#endif
+    }
+
+    static constexpr std::intptr_t release_ahead = 16;
+
+    static void prefetch_for_read(const void* p)
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(p);
+#else
+        (void)p;
 #endif
     }
 

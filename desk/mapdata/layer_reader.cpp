@@ -26,19 +26,25 @@ bool read_layer_streets(const std::string& directory, const std::string& file_na
 
     long records_read = 0;
     tiger_street* tail = target.last();
-    auto street = std::make_unique<tiger_street>();
+    std::unique_ptr<tiger_street> street;
     for (const county_index_entry& county : counties) {
         const int32_t offset = county.offsets[layer];
         if (offset == no_offset)
             continue;
         if (!file.seek(offset))
             continue;
-        while (street->read(file, error_text)) {
+        for (;;) {
+            // Each street is made for the record at hand, so that it and its
+            // nodes take one block; one read out of view is used again.
+            const size_t nodes = tiger_street::node_count_at(file);
+            if (!street || !street->made_for_nodes(nodes))
+                street = tiger_street::make_for_nodes(nodes);
+            if (!street->read(file, error_text))
+                break;
             if (street->county != county.county || street->state != county.state)
                 break;  // the next county's run starts here
             if (street->overlaps(view_box)) {
                 tail = target.insert_after(std::move(street), tail);
-                street = std::make_unique<tiger_street>();
                 ++total;
             }
             if (records_read++ % 3000 == 0 && progress)

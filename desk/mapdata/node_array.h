@@ -55,6 +55,16 @@ public:
     const geo_point& front() const { return data_[0]; }
     const geo_point& back() const { return data_[size_ - 1]; }
 
+    // For an owner that places room for more nodes right after this array
+    // (a street in a block sized for its nodes): the inline nodes run on into
+    // that room, which stays the owner's. Clearing heap storage later falls
+    // back to the plain inline capacity. Only while empty and inline.
+    void use_room_after(size_t capacity)
+    {
+        if (data_ == inline_ && size_ == 0 && capacity > inline_capacity)
+            capacity_ = uint32_t(capacity);
+    }
+
     // Frees any heap storage.
     void clear()
     {
@@ -181,7 +191,7 @@ private:
     geo_point* data_ = inline_;
     uint32_t size_ = 0;
     uint32_t capacity_ = inline_capacity;
-    geo_point inline_[inline_capacity];
+    geo_point inline_[inline_capacity];  // last: see use_room_after()
 };
 
 }  // namespace quill

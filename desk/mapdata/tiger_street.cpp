@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <new>
 
@@ -133,7 +134,75 @@ void copy_name(char* target, const unsigned char* source, size_t length)
         std::memset(target + length, 0, 32 - length);
     }
 }
+// A street whose block goes on for Extra more nodes after the object; its
+// inline nodes run on into them. Each size has its own pool (and vtable, so
+// that deleting one through any base hands the block back to that pool).
+template <size_t Extra>
+class roomy_street final : public tiger_street {
+public:
+    static constexpr size_t capacity = node_array::inline_capacity + Extra;
+
+    roomy_street()
+    {
+        assert(reinterpret_cast<unsigned char*>(nodes.data() + node_array::inline_capacity) == room_);
+        nodes.use_room_after(capacity);
+    }
+    static void* operator new(size_t size) { return block_pool<sizeof(roomy_street), roomy_street>::allocate(size); }
+    static void operator delete(void* p, size_t size) { block_pool<sizeof(roomy_street), roomy_street>::release_fetching_ahead(p, size); }
+
+private:
+    // Raw bytes: the nodes are written by whoever fills them.
+    alignas(geo_point) unsigned char room_[Extra * sizeof(geo_point)];
+};
+
+// Blocks of 160, 192, 256 and 384 bytes.
+using street_9 = roomy_street<4>;
+using street_13 = roomy_street<8>;
+using street_21 = roomy_street<16>;
+using street_37 = roomy_street<32>;
+static_assert(sizeof(street_13) == sizeof(tiger_street) + 8 * sizeof(geo_point), "room must follow the street");
+
+size_t room_for(size_t node_count)
+{
+    if (node_count <= node_array::inline_capacity)
+        return node_array::inline_capacity;
+    if (node_count <= street_9::capacity)
+        return street_9::capacity;
+    if (node_count <= street_13::capacity)
+        return street_13::capacity;
+    if (node_count <= street_21::capacity)
+        return street_21::capacity;
+    if (node_count <= street_37::capacity)
+        return street_37::capacity;
+    return 0;
+}
 }  // namespace
+
+std::unique_ptr<tiger_street> tiger_street::make_for_nodes(size_t node_count)
+{
+    switch (room_for(node_count)) {
+    case street_9::capacity: return std::make_unique<street_9>();
+    case street_13::capacity: return std::make_unique<street_13>();
+    case street_21::capacity: return std::make_unique<street_21>();
+    case street_37::capacity: return std::make_unique<street_37>();
+    default: return std::make_unique<tiger_street>();
+    }
+}
+
+bool tiger_street::made_for_nodes(size_t node_count) const
+{
+    const size_t room = room_for(node_count);
+    return room == 0 ? nodes.on_heap() || nodes.capacity() == node_array::inline_capacity
+                     : !nodes.on_heap() && nodes.capacity() == room;
+}
+
+size_t tiger_street::node_count_at(const binary_reader& file)
+{
+    if (file.available() < street_header_size)
+        return 0;
+    const int32_t declared = get_le32s(file.peek() + 8);
+    return declared > 0 ? size_t(declared) : 0;
+}
 
 void tiger_street::reset()
 {

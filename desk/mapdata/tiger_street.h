@@ -7,6 +7,7 @@
 // tlid (i32), node count N (i32), L name bytes, then the nodes: raw N x 8
 // bytes, or the first node and N-1 deltas of 4 or 6 bytes.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/binary_file.h"
@@ -34,17 +35,28 @@ public:
 
     // Streets come and go in bulk with every view change.
     static void* operator new(size_t size) { return block_pool<sizeof_street, tiger_street>::allocate(size); }
-    static void operator delete(void* p, size_t size) { block_pool<sizeof_street, tiger_street>::release(p, size); }
+    static void operator delete(void* p, size_t size) { block_pool<sizeof_street, tiger_street>::release_fetching_ahead(p, size); }
 
-    // Laid out so that freeing a street reads only its first cache line
-    // (links, name and the nodes' storage pointer).
     char name[street_name_max + 1] = {};
-    node_array nodes;
     int32_t min_x = empty_box_min, min_y = empty_box_min;
     int32_t max_x = empty_box_max, max_y = empty_box_max;
     int16_t state = 0;
     uint16_t county = 0;
     int32_t tlid = 0;
+    // Last, so that its inline nodes end the object: a street made by
+    // make_for_nodes() continues them into the rest of its block.
+    node_array nodes;
+
+    // A new street with room for node_count nodes in its own block, so that
+    // it and its nodes take one allocation (up to 37 nodes; longer ones move
+    // their nodes to the heap as usual).
+    static std::unique_ptr<tiger_street> make_for_nodes(size_t node_count);
+    // Whether this street's block is the one make_for_nodes(node_count)
+    // would give: a street read out of view can then be used again.
+    bool made_for_nodes(size_t node_count) const;
+    // The node count in the header of the record at the reader's position,
+    // or 0 when it is not at hand.
+    static size_t node_count_at(const binary_reader& file);
 
     int32_t node_count() const { return int32_t(nodes.size()); }
 

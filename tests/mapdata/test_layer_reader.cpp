@@ -152,6 +152,45 @@ TEST_F(layer_file, missing_file)
     EXPECT_EQ(errors, "Error, unable to open map binary file " + dir.dir() + "TigerA5.binary\r\n");
 }
 
+// Streets of every length, in and out of view in turn, come out as written
+// (a street read out of view is used again for the next record).
+TEST(layer_reader, streets_of_every_length_in_and_out_of_view)
+{
+    test::temp_dir dir;
+    std::vector<tiger_street> streets;
+    for (int i = 0; i < 200; ++i) {
+        std::vector<geo_point> nodes;
+        const int32_t x = (i / 3) % 2 == 0 ? 10 : 90000;  // runs of three in view, three out
+        for (int n = 0; n < 1 + (i * 7) % 45; ++n)
+            nodes.push_back({x + n, n * 3});
+        streets.push_back(make_street(11, 1, i, "Len", nodes));
+    }
+    test::write_streets(dir.file("TigerA2.binary"), streets);
+    county_list counties;
+    auto entry = std::make_unique<county_index_entry>();
+    entry->state = 11;
+    entry->county = 1;
+    entry->offsets[2] = 0;
+    counties.insert(std::move(entry));
+
+    street_list target;
+    std::string errors;
+    long total = 0;
+    ASSERT_TRUE(read_layer_streets(dir.dir(), layer_file_name(2), 2, geo_box{0, 1000, 1000, 0}, target, counties,
+                                   errors, total, 100000, nullptr));
+    size_t i = 0;
+    for (const tiger_street& s : target) {
+        while (streets[i].min_x != 10)
+            ++i;
+        EXPECT_EQ(s.tlid, streets[i].tlid);
+        EXPECT_EQ(s.nodes, streets[i].nodes);
+        EXPECT_EQ(s.max_y, streets[i].max_y);
+        ++i;
+    }
+    EXPECT_EQ(i, streets.size());  // the last run, 198 and 199, is in view
+    EXPECT_EQ(total, 101);
+}
+
 TEST(layer_reader, progress_every_3000_records)
 {
     test::temp_dir dir;

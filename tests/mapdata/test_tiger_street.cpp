@@ -165,6 +165,74 @@ TEST(tiger_street, copies_are_deep_and_reset_keeps_codes)
     EXPECT_EQ(fresh.max_x, empty_box_max);
 }
 
+// Streets made for a node count hold that many nodes in their own block, grow
+// past it to the heap, read and copy like any other street, and go back
+// whole however they are deleted (the sanitizer build checks the sizes).
+TEST(tiger_street, made_for_nodes_across_every_block_size)
+{
+    test::temp_dir dir;
+    const std::string path = dir.file("street.bin");
+    for (size_t n : {0, 1, 5, 6, 9, 10, 13, 14, 21, 22, 37, 38, 80}) {
+        SCOPED_TRACE(n);
+        std::unique_ptr<tiger_street> s = tiger_street::make_for_nodes(n);
+        EXPECT_TRUE(s->made_for_nodes(n));
+        if (n <= 37) {
+            EXPECT_GE(s->nodes.capacity(), n);
+            EXPECT_FALSE(s->nodes.on_heap());
+        }
+
+        std::vector<geo_point> nodes;
+        for (size_t i = 0; i < n; ++i)
+            nodes.push_back({int32_t(i) * 1000, -int32_t(i) * 7});
+        const tiger_street plain = make_street(19, 169, int(n), "Room St", nodes);
+        binary_writer out;
+        ASSERT_TRUE(out.open(path));
+        plain.write(out);
+        ASSERT_TRUE(out.close());
+        binary_reader in(path);
+        EXPECT_EQ(tiger_street::node_count_at(in), n);
+        std::string errors;
+        EXPECT_EQ(s->read(in, errors), n > 0);
+        if (n > 0) {
+            EXPECT_EQ(s->nodes, plain.nodes);
+            EXPECT_STREQ(s->name, "Room St");
+            EXPECT_EQ(s->max_x, plain.max_x);
+            EXPECT_EQ(s->min_y, plain.min_y);
+        }
+
+        tiger_street copy(*s);
+        EXPECT_EQ(copy.nodes, s->nodes);
+        EXPECT_EQ(copy.nodes.on_heap(), n > node_array::inline_capacity);  // a plain street
+
+        // Past the room the nodes move to the heap and keep their values.
+        const size_t room = s->nodes.capacity();
+        s->nodes.resize(room);
+        for (size_t i = 0; i < room; ++i)
+            s->nodes[i] = {int32_t(i), int32_t(i) + 1};
+        s->nodes.push_back({-1, -2});
+        EXPECT_TRUE(s->nodes.on_heap());
+        for (size_t i = 0; i < room; ++i)
+            ASSERT_EQ(s->nodes[i], (geo_point{int32_t(i), int32_t(i) + 1}));
+        EXPECT_EQ(s->nodes.back(), (geo_point{-1, -2}));
+        s->nodes.clear();
+        s->nodes.push_back({3, 3});
+        EXPECT_EQ(s->node_count(), 1);
+    }
+
+    // Deleted through the list's links, from a list, and through unlink.
+    std::unique_ptr<linked_item> item = tiger_street::make_for_nodes(13);
+    item.reset();
+    street_list list;
+    for (size_t n = 0; n < 60; ++n)
+        list.insert(tiger_street::make_for_nodes(n));
+    for (tiger_street& s : list)
+        s.nodes.resize(s.nodes.capacity());
+    std::unique_ptr<tiger_street> taken = list.unlink(list.at(20));
+    ASSERT_TRUE(taken);
+    taken.reset();
+    list.clear();
+}
+
 TEST(tiger_street, shared_nodes_and_boxes)
 {
     const tiger_street a = make_street(1, 1, 1, "", {{0, 0}, {5, 5}, {9, 9}});
