@@ -142,7 +142,7 @@ class roomy_street final : public tiger_street {
 public:
     static constexpr size_t capacity = node_array::inline_capacity + Extra;
 
-    roomy_street()
+    roomy_street() : tiger_street(for_reading{})
     {
         assert(reinterpret_cast<unsigned char*>(nodes.data() + node_array::inline_capacity) == room_);
         nodes.use_room_after(capacity);
@@ -153,6 +153,12 @@ public:
 private:
     // Raw bytes: the nodes are written by whoever fills them.
     alignas(geo_point) unsigned char room_[Extra * sizeof(geo_point)];
+};
+
+// The 128-byte street for read(), from the plain streets' pool.
+class short_street final : public tiger_street {
+public:
+    short_street() : tiger_street(for_reading{}) {}
 };
 
 // Blocks of 160, 192, 256 and 384 bytes.
@@ -185,7 +191,7 @@ std::unique_ptr<tiger_street> tiger_street::make_for_nodes(size_t node_count)
     case street_13::capacity: return std::make_unique<street_13>();
     case street_21::capacity: return std::make_unique<street_21>();
     case street_37::capacity: return std::make_unique<street_37>();
-    default: return std::make_unique<tiger_street>();
+    default: return std::make_unique<short_street>();
     }
 }
 

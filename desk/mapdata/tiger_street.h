@@ -29,27 +29,32 @@ constexpr size_t sizeof_street = 128;
 
 class tiger_street : public linked_item {
 public:
-    // The member initializers give the state reset() leaves.
-    tiger_street() = default;
+    // The state reset() leaves, with state, county and tlid 0.
+    tiger_street()
+        : name{}, min_x(empty_box_min), min_y(empty_box_min), max_x(empty_box_max), max_y(empty_box_max), state(0),
+          county(0), tlid(0)
+    {
+    }
     ~tiger_street() override = default;
 
     // Streets come and go in bulk with every view change.
     static void* operator new(size_t size) { return block_pool<sizeof_street, tiger_street>::allocate(size); }
     static void operator delete(void* p, size_t size) { block_pool<sizeof_street, tiger_street>::release_fetching_ahead(p, size); }
 
-    char name[street_name_max + 1] = {};
-    int32_t min_x = empty_box_min, min_y = empty_box_min;
-    int32_t max_x = empty_box_max, max_y = empty_box_max;
-    int16_t state = 0;
-    uint16_t county = 0;
-    int32_t tlid = 0;
+    char name[street_name_max + 1];
+    int32_t min_x, min_y;
+    int32_t max_x, max_y;
+    int16_t state;
+    uint16_t county;
+    int32_t tlid;
     // Last, so that its inline nodes end the object: a street made by
     // make_for_nodes() continues them into the rest of its block.
     node_array nodes;
 
-    // A new street with room for node_count nodes in its own block, so that
-    // it and its nodes take one allocation (up to 37 nodes; longer ones move
-    // their nodes to the heap as usual).
+    // A new street for read() with room for node_count nodes in its own
+    // block, so that it and its nodes take one allocation (up to 37 nodes;
+    // longer ones move their nodes to the heap as usual). Name, bounds and
+    // codes are left for read() to fill.
     static std::unique_ptr<tiger_street> make_for_nodes(size_t node_count);
     // Whether this street's block is the one make_for_nodes(node_count)
     // would give: a street read out of view can then be used again.
@@ -80,6 +85,12 @@ public:
     bool overlaps(const geo_box& box) const { return boxes_overlap(box, min_x, min_y, max_x, max_y); }
     // Index of node i of this street among the other street's nodes, or -1.
     int node_index_in(int i, const tiger_street& other) const;
+
+protected:
+    // For a street read() fills at once: name, bounds and codes are left
+    // for it to write.
+    struct for_reading {};
+    explicit tiger_street(for_reading) {}
 
 private:
     // read() for records that end beyond the reader's bytes at hand or are damaged.

@@ -198,11 +198,10 @@ TEST(tiger_street, made_for_nodes_across_every_block_size)
             EXPECT_STREQ(s->name, "Room St");
             EXPECT_EQ(s->max_x, plain.max_x);
             EXPECT_EQ(s->min_y, plain.min_y);
+            tiger_street copy(*s);
+            EXPECT_EQ(copy.nodes, s->nodes);
+            EXPECT_EQ(copy.nodes.on_heap(), n > node_array::inline_capacity);  // a plain street
         }
-
-        tiger_street copy(*s);
-        EXPECT_EQ(copy.nodes, s->nodes);
-        EXPECT_EQ(copy.nodes.on_heap(), n > node_array::inline_capacity);  // a plain street
 
         // Past the room the nodes move to the heap and keep their values.
         const size_t room = s->nodes.capacity();
