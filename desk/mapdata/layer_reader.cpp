@@ -36,9 +36,7 @@ bool read_layer_streets(const std::string& directory, const std::string& file_na
         for (;;) {
             // Each street is made for the record at hand, so that it and its
             // nodes take one block; one read out of view is used again.
-            const size_t nodes = tiger_street::node_count_at(file);
-            if (!street || !street->made_for_nodes(nodes))
-                street = tiger_street::make_for_nodes(nodes);
+            tiger_street::make_for_record(street, file);
             if (!street->read(file, error_text))
                 break;
             if (street->county != county.county || street->state != county.state)

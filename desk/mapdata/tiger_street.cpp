@@ -168,6 +168,8 @@ using street_21 = roomy_street<16>;
 using street_37 = roomy_street<32>;
 static_assert(sizeof(street_13) == sizeof(tiger_street) + 8 * sizeof(geo_point), "room must follow the street");
 
+// The node capacity of the street make_with_room() gives for node_count
+// nodes; 0 beyond the largest room.
 size_t room_for(size_t node_count)
 {
     if (node_count <= node_array::inline_capacity)
@@ -182,11 +184,10 @@ size_t room_for(size_t node_count)
         return street_37::capacity;
     return 0;
 }
-}  // namespace
 
-std::unique_ptr<tiger_street> tiger_street::make_for_nodes(size_t node_count)
+std::unique_ptr<tiger_street> make_with_room(size_t room)
 {
-    switch (room_for(node_count)) {
+    switch (room) {
     case street_9::capacity: return std::make_unique<street_9>();
     case street_13::capacity: return std::make_unique<street_13>();
     case street_21::capacity: return std::make_unique<street_21>();
@@ -194,20 +195,23 @@ std::unique_ptr<tiger_street> tiger_street::make_for_nodes(size_t node_count)
     default: return std::make_unique<short_street>();
     }
 }
+}  // namespace
 
-bool tiger_street::made_for_nodes(size_t node_count) const
+std::unique_ptr<tiger_street> tiger_street::make_for_nodes(size_t node_count)
 {
-    const size_t room = room_for(node_count);
-    return room == 0 ? nodes.on_heap() || nodes.capacity() == node_array::inline_capacity
-                     : !nodes.on_heap() && nodes.capacity() == room;
+    return make_with_room(room_for(node_count));
 }
 
-size_t tiger_street::node_count_at(const binary_reader& file)
+void tiger_street::make_for_record(std::unique_ptr<tiger_street>& street, const binary_reader& file)
 {
-    if (file.available() < street_header_size)
-        return 0;
-    const int32_t declared = get_le32s(file.peek() + 8);
-    return declared > 0 ? size_t(declared) : 0;
+    int32_t declared = 0;
+    if (file.available() >= street_header_size)
+        declared = get_le32s(file.peek() + 8);
+    const size_t room = room_for(declared > 0 ? size_t(declared) : 0);
+    // Streets too long for any room take whatever street there is.
+    if (street && (room == 0 || (!street->nodes.on_heap() && street->nodes.capacity() == room)))
+        return;
+    street = make_with_room(room);
 }
 
 void tiger_street::reset()

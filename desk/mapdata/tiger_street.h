@@ -56,12 +56,10 @@ public:
     // longer ones move their nodes to the heap as usual). Name, bounds and
     // codes are left for read() to fill.
     static std::unique_ptr<tiger_street> make_for_nodes(size_t node_count);
-    // Whether this street's block is the one make_for_nodes(node_count)
-    // would give: a street read out of view can then be used again.
-    bool made_for_nodes(size_t node_count) const;
-    // The node count in the header of the record at the reader's position,
-    // or 0 when it is not at hand.
-    static size_t node_count_at(const binary_reader& file);
+    // Makes street one that make_for_nodes() gives for the node count in the
+    // header of the record at the reader's position, unless it already is
+    // (a street read out of view is then used again).
+    static void make_for_record(std::unique_ptr<tiger_street>& street, const binary_reader& file);
 
     int32_t node_count() const { return int32_t(nodes.size()); }
 

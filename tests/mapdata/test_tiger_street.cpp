@@ -175,7 +175,6 @@ TEST(tiger_street, made_for_nodes_across_every_block_size)
     for (size_t n : {0, 1, 5, 6, 9, 10, 13, 14, 21, 22, 37, 38, 80}) {
         SCOPED_TRACE(n);
         std::unique_ptr<tiger_street> s = tiger_street::make_for_nodes(n);
-        EXPECT_TRUE(s->made_for_nodes(n));
         if (n <= 37) {
             EXPECT_GE(s->nodes.capacity(), n);
             EXPECT_FALSE(s->nodes.on_heap());
@@ -190,7 +189,14 @@ TEST(tiger_street, made_for_nodes_across_every_block_size)
         plain.write(out);
         ASSERT_TRUE(out.close());
         binary_reader in(path);
-        EXPECT_EQ(tiger_street::node_count_at(in), n);
+        // Made for this record, the street is kept; one for another size is not.
+        tiger_street* made = s.get();
+        tiger_street::make_for_record(s, in);
+        EXPECT_EQ(s.get(), made);
+        std::unique_ptr<tiger_street> other = tiger_street::make_for_nodes(n <= 5 ? 6 : 2);
+        tiger_street::make_for_record(other, in);
+        if (n <= 37)
+            EXPECT_EQ(other->nodes.capacity(), s->nodes.capacity());
         std::string errors;
         EXPECT_EQ(s->read(in, errors), n > 0);
         if (n > 0) {
