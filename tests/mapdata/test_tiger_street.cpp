@@ -195,8 +195,9 @@ TEST(tiger_street, made_for_nodes_across_every_block_size)
         EXPECT_EQ(s.get(), made);
         std::unique_ptr<tiger_street> other = tiger_street::make_for_nodes(n <= 5 ? 6 : 2);
         tiger_street::make_for_record(other, in);
-        if (n <= 37)
+        if (n <= 37) {
             EXPECT_EQ(other->nodes.capacity(), s->nodes.capacity());
+        }
         std::string errors;
         EXPECT_EQ(s->read(in, errors), n > 0);
         if (n > 0) {
