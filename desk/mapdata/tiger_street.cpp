@@ -134,6 +134,7 @@ void copy_name(char* target, const unsigned char* source, size_t length)
         std::memset(target + length, 0, 32 - length);
     }
 }
+
 // A street whose block goes on for Extra more nodes after the object; its
 // inline nodes run on into them. Each size has its own pool (and vtable, so
 // that deleting one through any base hands the block back to that pool).
@@ -144,13 +145,16 @@ public:
 
     roomy_street() : tiger_street(for_reading{})
     {
+        static_assert(sizeof(roomy_street) == sizeof(tiger_street) + sizeof room_, "room must follow the street");
         assert(reinterpret_cast<unsigned char*>(nodes.data() + node_array::inline_capacity) == room_);
         nodes.use_room_after(capacity);
     }
-    static void* operator new(size_t size) { return block_pool<sizeof(roomy_street), roomy_street>::allocate(size); }
-    static void operator delete(void* p, size_t size) { block_pool<sizeof(roomy_street), roomy_street>::release_fetching_ahead(p, size); }
+    static void* operator new(size_t size) { return pool::allocate(size); }
+    static void operator delete(void* p, size_t size) { pool::release_fetching_ahead(p, size); }
 
 private:
+    using pool = block_pool<sizeof(tiger_street) + Extra * sizeof(geo_point), roomy_street>;
+
     // Raw bytes: the nodes are written by whoever fills them.
     alignas(geo_point) unsigned char room_[Extra * sizeof(geo_point)];
 };
@@ -166,7 +170,6 @@ using street_9 = roomy_street<4>;
 using street_13 = roomy_street<8>;
 using street_21 = roomy_street<16>;
 using street_37 = roomy_street<32>;
-static_assert(sizeof(street_13) == sizeof(tiger_street) + 8 * sizeof(geo_point), "room must follow the street");
 
 // The node capacity of the street make_with_room() gives for node_count
 // nodes; 0 beyond the largest room.

@@ -39,7 +39,10 @@ public:
 
     // Streets come and go in bulk with every view change.
     static void* operator new(size_t size) { return block_pool<sizeof_street, tiger_street>::allocate(size); }
-    static void operator delete(void* p, size_t size) { block_pool<sizeof_street, tiger_street>::release_fetching_ahead(p, size); }
+    static void operator delete(void* p, size_t size)
+    {
+        block_pool<sizeof_street, tiger_street>::release_fetching_ahead(p, size);
+    }
 
     char name[street_name_max + 1];
     int32_t min_x, min_y;
