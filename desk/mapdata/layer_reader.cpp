@@ -26,7 +26,9 @@ bool read_layer_streets(const std::string& directory, const std::string& file_na
 
     long records_read = 0;
     tiger_street* tail = target.last();
-    std::unique_ptr<tiger_street> street;
+    // Each street is made for the record at hand, so that it and its nodes
+    // take one block.
+    street_source streets;
     for (const county_index_entry& county : counties) {
         const int32_t offset = county.offsets[layer];
         if (offset == no_offset)
@@ -34,9 +36,7 @@ bool read_layer_streets(const std::string& directory, const std::string& file_na
         if (!file.seek(offset))
             continue;
         for (;;) {
-            // Each street is made for the record at hand, so that it and its
-            // nodes take one block; one read out of view is used again.
-            tiger_street::make_for_record(street, file);
+            std::unique_ptr<tiger_street> street = streets.take(file);
             if (!street->read(file, error_text))
                 break;
             if (street->county != county.county || street->state != county.state)
@@ -44,6 +44,8 @@ bool read_layer_streets(const std::string& directory, const std::string& file_na
             if (street->overlaps(view_box)) {
                 tail = target.insert_after(std::move(street), tail);
                 ++total;
+            } else {
+                streets.give_back(std::move(street));
             }
             if (records_read++ % 3000 == 0 && progress)
                 progress->set_status(format_text("%12ld Streets in county %02d%03d", records_read,

@@ -172,7 +172,7 @@ using street_21 = roomy_street<16>;
 using street_37 = roomy_street<32>;
 
 // The node capacity of the street make_with_room() gives for node_count
-// nodes; 0 beyond the largest room.
+// nodes (its size), 0 beyond the largest room.
 size_t room_for(size_t node_count)
 {
     if (node_count <= node_array::inline_capacity)
@@ -186,6 +186,20 @@ size_t room_for(size_t node_count)
     if (node_count <= street_37::capacity)
         return street_37::capacity;
     return 0;
+}
+
+// The size of a street made by make_with_room(): the index of its room, or
+// 5 for a street that holds its nodes on the heap.
+size_t size_index(size_t room)
+{
+    switch (room) {
+    case node_array::inline_capacity: return 0;
+    case street_9::capacity: return 1;
+    case street_13::capacity: return 2;
+    case street_21::capacity: return 3;
+    case street_37::capacity: return 4;
+    default: return 5;
+    }
 }
 
 std::unique_ptr<tiger_street> make_with_room(size_t room)
@@ -205,16 +219,23 @@ std::unique_ptr<tiger_street> tiger_street::make_for_nodes(size_t node_count)
     return make_with_room(room_for(node_count));
 }
 
-void tiger_street::make_for_record(std::unique_ptr<tiger_street>& street, const binary_reader& file)
+std::unique_ptr<tiger_street> street_source::take(const binary_reader& file)
 {
     int32_t declared = 0;
     if (file.available() >= street_header_size)
         declared = get_le32s(file.peek() + 8);
     const size_t room = room_for(declared > 0 ? size_t(declared) : 0);
-    // Streets too long for any room take whatever street there is.
-    if (street && (room == 0 || (!street->nodes.on_heap() && street->nodes.capacity() == room)))
-        return;
-    street = make_with_room(room);
+    std::unique_ptr<tiger_street>& spare = spares_[size_index(room)];
+    if (spare)
+        return std::move(spare);
+    return make_with_room(room);
+}
+
+void street_source::give_back(std::unique_ptr<tiger_street> street)
+{
+    // A street whose nodes moved to the heap keeps them for a long record.
+    const size_t index = street->nodes.on_heap() ? sizes - 1 : size_index(street->nodes.capacity());
+    spares_[index] = std::move(street);
 }
 
 void tiger_street::reset()

@@ -59,10 +59,6 @@ public:
     // longer ones move their nodes to the heap as usual). Name, bounds and
     // codes are left for read() to fill.
     static std::unique_ptr<tiger_street> make_for_nodes(size_t node_count);
-    // Makes street one that make_for_nodes() gives for the node count in the
-    // header of the record at the reader's position, unless it already is
-    // (a street read out of view is then used again).
-    static void make_for_record(std::unique_ptr<tiger_street>& street, const binary_reader& file);
 
     int32_t node_count() const { return int32_t(nodes.size()); }
 
@@ -99,6 +95,20 @@ private:
 };
 
 static_assert(sizeof(tiger_street) == sizeof_street, "update sizeof_street");
+
+// Streets for reading records one after the other: each is made for the
+// node count in its record's header (see make_for_nodes), and a street given
+// back (read out of view) is kept, one of each size, for a later record.
+class street_source {
+public:
+    // A street for the record at the reader's position.
+    std::unique_ptr<tiger_street> take(const binary_reader& file);
+    void give_back(std::unique_ptr<tiger_street> street);
+
+private:
+    static constexpr size_t sizes = 6;  // the five rooms and longer streets
+    std::unique_ptr<tiger_street> spares_[sizes];
+};
 
 using street_list = typed_list<tiger_street>;
 

@@ -189,14 +189,16 @@ TEST(tiger_street, made_for_nodes_across_every_block_size)
         plain.write(out);
         ASSERT_TRUE(out.close());
         binary_reader in(path);
-        // Made for this record, the street is kept; one for another size is not.
-        tiger_street* made = s.get();
-        tiger_street::make_for_record(s, in);
-        EXPECT_EQ(s.get(), made);
-        std::unique_ptr<tiger_street> other = tiger_street::make_for_nodes(n <= 5 ? 6 : 2);
-        tiger_street::make_for_record(other, in);
-        if (n <= 37) {
-            EXPECT_EQ(other->nodes.capacity(), s->nodes.capacity());
+        // A source hands out a street of this size for the record, and takes
+        // back a spare of another size without giving it for this record.
+        street_source source;
+        source.give_back(tiger_street::make_for_nodes(n <= 5 ? 6 : 2));
+        std::unique_ptr<tiger_street> taken = source.take(in);
+        EXPECT_EQ(taken->nodes.capacity(), s->nodes.capacity());
+        tiger_street* spare = taken.get();
+        source.give_back(std::move(taken));
+        if (n <= 37) {  // a longer street is kept as such once it holds heap nodes
+            EXPECT_EQ(source.take(in).get(), spare);
         }
         std::string errors;
         EXPECT_EQ(s->read(in, errors), n > 0);
