@@ -69,8 +69,7 @@ public:
     static void release(void* p, size_t size) noexcept
     {
 #ifdef QUILL_BLOCK_POOL_OFF
-        (void)size;
-        ::operator delete(p);
+        ::operator delete(p, size);  // the sanitizer checks the size against the allocation
 #else
         if (!p)
             return;
