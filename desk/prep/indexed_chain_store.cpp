@@ -1,4 +1,4 @@
-#include <array>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -32,31 +32,18 @@ namespace {
 
 constexpr uint32_t none = 0xFFFFFFFF;
 
-// A candidate group (name, CFCC, feature type) and an end node.
-struct end_key {
-    uint32_t group;
-    int32_t x, y;
-    bool operator==(const end_key&) const = default;
-};
+uint64_t mix(uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return h;
+}
 
-struct end_key_hash {
-    size_t operator()(const end_key& k) const
-    {
-        // Nodes of a county lie on a fine grid of nearby values: mix every
-        // bit into the low ones the table uses.
-        uint64_t h = ((uint64_t(uint32_t(k.x)) << 32) | uint32_t(k.y)) + uint64_t(k.group) * 0x9E3779B97F4A7C15ull;
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 33;
-        h *= 0xC4CEB9FE1A85EC53ull;
-        h ^= h >> 33;
-        return size_t(h);
-    }
-};
-
-// Open addressing from a key to a number, for keys that are only ever added
-// (a key whose list empties keeps its entry). An entry is free while its
-// number is none, so an entry is just the key and its number.
+// Open addressing from a key to a number, for keys that are only ever added.
+// An entry is free while its number is none.
 template <class Key, class Hash>
 class flat_map {
 public:
@@ -84,7 +71,6 @@ public:
                 return entries_[i].value;
         return none;
     }
-    size_t size() const { return count_; }
     // Room for n keys without growing.
     void reserve(size_t n)
     {
@@ -135,76 +121,158 @@ struct group_key {
 static_assert(sizeof(tiger_record::name) + sizeof(tiger_record::cfcc) + sizeof(tiger_record::feature_type) <=
               sizeof(group_key));
 
+uint64_t hash_of(const group_key& k)
+{
+    uint64_t h = 0x243F6A8885A308D3ull;
+    for (uint64_t w : k.words)
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    return mix(h);
+}
+
 struct group_key_hash {
-    size_t operator()(const group_key& k) const
-    {
-        uint64_t h = 0x243F6A8885A308D3ull;
-        for (uint64_t w : k.words) {
-            h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-            h ^= h >> 31;
-        }
-        return size_t(h);
-    }
+    size_t operator()(const group_key& k) const { return size_t(hash_of(k)); }
 };
 
 // The list is kept as slots in list order: records are only ever appended at
-// the end or deleted, never moved, so a slot number orders them. Every
-// (group, end node) met gets a number once; each slot holds the numbers of
-// its two ends, so that joins, links and unlinks need no hashing. Each end
-// of a named record sits in an intrusive list per end number, one family for
-// first nodes and one for last nodes; the earliest record meeting a case is
-// the smallest slot among at most four such lists.
+// the end or deleted, never moved, so a slot number orders them.
+//
+// Chains of one group come close together in a county file (a street's
+// chains are numbered along it), so each group keeps its own small table of
+// the end nodes of its records: finding a partner then stays within memory
+// the last few chains touched, where one table for the county would miss
+// the cache on every look-up. Each end node of a group heads a list of the
+// record ends lying there, an end being coded as slot * 2 + (0 first node, 1
+// last node); the earliest record meeting a case is the smallest slot in at
+// most two such lists.
+//
+// Joining moves no nodes: every chain read stays a piece of its own, and a
+// kept record is a chain of pieces, each run forwards or backwards. The
+// nodes of a record are put together once, when its records are asked for
+// (or before its shape points when one of its pieces is not a plain chain).
+// Until then the shape points of a chain go into its own piece, which
+// holds just its two nodes: a backward piece then keeps them in the order
+// they came, between its swapped ends, as if inserted into the joined
+// record.
 class indexed_chain_store final : public chain_store {
 public:
+    ~indexed_chain_store() override;
     void expect(size_t chains) override;
     bool insert(std::unique_ptr<tiger_record> record) override;
     long combine_pass() override;
     std::vector<tiger_record*> records() const override;
     tiger_record* find_segment(int32_t tlid, int& segment) override;
+    bool take_records(std::vector<std::unique_ptr<tiger_record>>& out) override;
 
 private:
     struct links {
         uint32_t group = none;
-        uint32_t end_id[2] = {none, none};  // [0] first node, [1] last node
-        uint32_t prev[2] = {none, none};    // [0] first-node lists, [1] last-node lists
-        uint32_t next[2] = {none, none};
+        uint32_t next[2] = {none, none};  // next end in the list of each end node
+        geo_point end[2];                 // the record's first and last node
+        uint32_t entry[2] = {none, none}; // their entries in ends_ while linked
         bool linked = false;
-        bool reversible = false;  // the class allows cases c and d; kept here so that
-                                  // a combine pass reads the record only when it joins
+        // Looked for a partner and found none; cleared whenever another
+        // record is linked at one of its ends, the only way one can appear.
+        bool settled = false;
+        bool reversible = false;  // the class allows cases c and d
+    };
+    // An end node of a group; a free entry has the head free_entry.
+    struct end_entry {
+        int32_t x, y;
+        uint32_t head;
+    };
+    static constexpr uint32_t free_entry = 0xFFFFFFFE;
+    struct group_info {
+        group_key key;
+        uint32_t table = 0;  // first entry of the group's table in ends_
+        uint32_t mask = 0;   // its size - 1 (the size a power of two)
+        uint32_t count = 0;  // end nodes in it
+    };
+    struct group_slot {
+        uint64_t hash;
+        uint32_t group;
     };
 
     uint32_t group_of(const tiger_record& r);
-    uint32_t end_id(uint32_t group, const geo_point& p);
-    uint32_t append_slot(std::unique_ptr<tiger_record> record, uint32_t group, uint32_t first, uint32_t last);
+    // Room for two more end nodes in the group's table.
+    void make_room(group_info& g);
+    // The entry of the end node in the group's table, or none.
+    uint32_t find_end(const group_info& g, const geo_point& p) const;
+    // The same, adding the end node when absent (after make_room).
+    uint32_t add_end(group_info& g, const geo_point& p);
+    uint32_t append_slot(tiger_record* record, uint32_t group);
     void link(uint32_t slot);
     void unlink(uint32_t slot);
     void erase(uint32_t slot);
-    // Smallest slot in the list of end number id for end, other than skip.
-    uint32_t earliest(int end, uint32_t id, uint32_t skip, uint32_t best) const;
-    uint32_t earliest_partner(uint32_t first, uint32_t last, bool reversible, uint32_t skip) const;
+    // The earliest record with a case against ends at these entries of ends_
+    // (none where the node has none).
+    uint32_t earliest_partner(uint32_t at_first, uint32_t at_last, bool reversible, uint32_t skip) const;
+    // The case a record at slot meets with a record of the same group.
+    join_case case_of(uint32_t slot, const geo_point& first, const geo_point& last, bool reversible) const;
+    void index_segments();
+    // The pieces of a record, from head to tail.
+    struct rope {
+        uint32_t head, tail;
+        uint32_t owner;  // the piece whose record the joined record is
+    };
+    uint32_t add_piece(tiger_record* record);
+    void reverse(rope& r);
+    // Puts the record's pieces together in the owner's record.
+    void assemble(uint32_t slot);
+    void assemble_all();
+    static bool plain(const tiger_record& r)
+    {
+        return r.segments.size() == 1 && r.segments[0].node_count == 2 && r.nodes.size() == 2;
+    }
 
-    std::vector<std::unique_ptr<tiger_record>> slots_;
+    // Every chain inserted, owned here until handed over; null once
+    // assembled into another piece's record.
+    std::vector<tiger_record*> pieces_;
+    std::vector<uint32_t> piece_next_;     // next piece of its record, or none
+    std::vector<uint8_t> piece_backward_;  // runs against the chain as read
+    std::vector<uint8_t> piece_shaped_;    // handed out for shape points unassembled
+    std::vector<rope> ropes_;              // per slot
+    bool shaped_ = false;                  // some piece holds shape points unassembled
+    std::vector<geo_point> scratch_nodes_;
+    segment_list scratch_segments_;
+
+    std::vector<tiger_record*> slots_;  // the record of each slot (owned by pieces_); null once joined away
     std::vector<links> links_;
-    flat_map<group_key, group_key_hash> groups_;
-    uint32_t group_count_ = 0;
-    flat_map<end_key, end_key_hash> end_ids_;
-    std::vector<std::array<uint32_t, 2>> heads_;  // per end number: first-node and last-node list heads
-    // TLID -> index into tlid_places_ of its first (slot, segment).
+    std::vector<group_info> groups_;
+    std::vector<group_slot> group_index_;
+    size_t group_mask_ = 0;
+    std::vector<end_entry> ends_;
+    size_t live_ = 0;
+
+    // TLID -> (slot, segment) of its first segment in list order: a table
+    // over the TLID range when the county numbers its chains densely, as
+    // TIGER does, else a hash.
+    std::vector<std::pair<tiger_record*, uint32_t>> tlid_places_;
+    int32_t tlid_base_ = 0;
+    bool dense_ = false;
     flat_map<int32_t, tlid_hash> segments_by_tlid_;
-    std::vector<std::pair<uint32_t, int>> tlid_places_;
     bool segments_indexed_ = false;
-    // Shape records of one chain come one after the other.
     int32_t last_tlid_ = 0;
     uint32_t last_place_ = none;
 };
+
+indexed_chain_store::~indexed_chain_store()
+{
+    for (tiger_record* r : pieces_)
+        delete r;
+}
 
 void indexed_chain_store::expect(size_t chains)
 {
     slots_.reserve(chains);
     links_.reserve(chains);
-    // Two ends per chain, fewer where chains meet.
-    end_ids_.reserve(chains * 2);
-    heads_.reserve(chains * 2);
+    ropes_.reserve(chains);
+    pieces_.reserve(chains);
+    piece_next_.reserve(chains);
+    piece_backward_.reserve(chains);
+    piece_shaped_.reserve(chains);
+    // Two ends per chain, fewer where chains meet; tables at most half full,
+    // and the ones a group outgrew stay behind.
+    ends_.reserve(chains * 6);
 }
 
 uint32_t indexed_chain_store::group_of(const tiger_record& r)
@@ -220,30 +288,123 @@ uint32_t indexed_chain_store::group_of(const tiger_record& r)
     put(r.name, sizeof r.name);
     put(r.cfcc, sizeof r.cfcc);
     put(r.feature_type, sizeof r.feature_type);
-    const uint32_t group = groups_.find_or_add(key, group_count_);
-    if (group == group_count_)
-        ++group_count_;
+    const uint64_t hash = hash_of(key);
+    if ((groups_.size() + 1) * 2 > group_index_.size()) {
+        const size_t size = std::max<size_t>(1024, group_index_.size() * 2);
+        group_index_.assign(size, group_slot{0, none});
+        group_mask_ = size - 1;
+        for (uint32_t g = 0; g < groups_.size(); ++g) {
+            const uint64_t h = hash_of(groups_[g].key);
+            size_t i = size_t(h) & group_mask_;
+            while (group_index_[i].group != none)
+                i = (i + 1) & group_mask_;
+            group_index_[i] = {h, g};
+        }
+    }
+    size_t i = size_t(hash) & group_mask_;
+    for (; group_index_[i].group != none; i = (i + 1) & group_mask_) {
+        const group_slot& s = group_index_[i];
+        if (s.hash == hash && groups_[s.group].key == key)
+            return s.group;
+    }
+    const uint32_t group = uint32_t(groups_.size());
+    group_index_[i] = {hash, group};
+    groups_.push_back({key});
     return group;
 }
 
-uint32_t indexed_chain_store::end_id(uint32_t group, const geo_point& p)
+size_t point_hash(const geo_point& p)
 {
-    const uint32_t id = end_ids_.find_or_add(end_key{group, p.x, p.y}, uint32_t(heads_.size()));
-    if (id == heads_.size())
-        heads_.push_back({none, none});
-    return id;
+    return size_t(mix((uint64_t(uint32_t(p.x)) << 32) | uint32_t(p.y)));
 }
 
-uint32_t indexed_chain_store::append_slot(std::unique_ptr<tiger_record> record, uint32_t group, uint32_t first,
-                                          uint32_t last)
+void indexed_chain_store::make_room(group_info& g)
+{
+    const size_t size = size_t(g.mask) + 1;
+    if (g.mask != 0 && (g.count + 2) * 2 <= size)
+        return;
+    // A new table at the end of ends_; the old one is left unused.
+    const size_t grown = g.mask == 0 ? 4 : size * 2;
+    const size_t old_table = g.table;
+    g.table = uint32_t(ends_.size());
+    ends_.resize(ends_.size() + grown, end_entry{0, 0, free_entry});
+    const uint32_t old_mask = g.mask;
+    g.mask = uint32_t(grown - 1);
+    if (old_mask == 0)
+        return;
+    for (size_t k = 0; k <= old_mask; ++k) {
+        const end_entry e = ends_[old_table + k];
+        if (e.head == free_entry)
+            continue;
+        size_t i = point_hash({e.x, e.y}) & g.mask;
+        while (ends_[g.table + i].head != free_entry)
+            i = (i + 1) & g.mask;
+        ends_[g.table + i] = e;
+        for (uint32_t c = e.head; c != none; c = links_[c >> 1].next[c & 1])
+            links_[c >> 1].entry[c & 1] = g.table + uint32_t(i);
+    }
+}
+
+uint32_t indexed_chain_store::find_end(const group_info& g, const geo_point& p) const
+{
+    if (g.mask == 0)
+        return none;
+    const end_entry* table = ends_.data() + g.table;
+    for (size_t i = point_hash(p) & g.mask; table[i].head != free_entry; i = (i + 1) & g.mask)
+        if (table[i].x == p.x && table[i].y == p.y)
+            return g.table + uint32_t(i);
+    return none;
+}
+
+uint32_t indexed_chain_store::add_end(group_info& g, const geo_point& p)
+{
+    end_entry* table = ends_.data() + g.table;
+    size_t i = point_hash(p) & g.mask;
+    for (; table[i].head != free_entry; i = (i + 1) & g.mask)
+        if (table[i].x == p.x && table[i].y == p.y)
+            return g.table + uint32_t(i);
+    table[i] = {p.x, p.y, none};
+    ++g.count;
+    return g.table + uint32_t(i);
+}
+
+uint32_t indexed_chain_store::add_piece(tiger_record* record)
+{
+    const uint32_t piece = uint32_t(pieces_.size());
+    pieces_.push_back(record);
+    piece_next_.push_back(none);
+    piece_backward_.push_back(0);
+    piece_shaped_.push_back(0);
+    return piece;
+}
+
+void indexed_chain_store::reverse(rope& r)
+{
+    uint32_t prev = none;
+    for (uint32_t p = r.head; p != none;) {
+        const uint32_t next = piece_next_[p];
+        piece_next_[p] = prev;
+        piece_backward_[p] ^= 1;
+        prev = p;
+        p = next;
+    }
+    std::swap(r.head, r.tail);
+}
+
+uint32_t indexed_chain_store::append_slot(tiger_record* record, uint32_t group)
 {
     const uint32_t slot = uint32_t(slots_.size());
-    slots_.push_back(std::move(record));
+    const uint32_t piece = add_piece(record);
+    ropes_.push_back({piece, piece, piece});
+    slots_.push_back(record);
     links& l = links_.emplace_back();
     l.group = group;
-    l.reversible = slots_[slot]->class_digit() >= 2;
-    l.end_id[0] = first;
-    l.end_id[1] = last;
+    if (group != none) {
+        l.reversible = record->class_digit() >= 2;
+        l.end[0] = record->nodes.front();
+        l.end[1] = record->nodes.back();
+    }
+    ++live_;
     link(slot);
     segments_indexed_ = false;
     return slot;
@@ -255,13 +416,18 @@ void indexed_chain_store::link(uint32_t slot)
     if (l.group == none || l.linked)
         return;
     l.linked = true;
-    for (int end = 0; end < 2; ++end) {
-        uint32_t& head = heads_[l.end_id[end]][size_t(end)];
-        l.prev[end] = none;
+    group_info& g = groups_[l.group];
+    make_room(g);
+    l.settled = false;
+    for (uint32_t end = 0; end < 2; ++end) {
+        const uint32_t entry = add_end(g, l.end[end]);
+        uint32_t& head = ends_[entry].head;
+        // The records already there may now have a partner.
+        for (uint32_t c = head; c != none; c = links_[c >> 1].next[c & 1])
+            links_[c >> 1].settled = false;
+        l.entry[end] = entry;
         l.next[end] = head;
-        if (head != none)
-            links_[head].prev[end] = slot;
-        head = slot;
+        head = slot * 2 + end;
     }
 }
 
@@ -271,92 +437,109 @@ void indexed_chain_store::unlink(uint32_t slot)
     if (!l.linked)
         return;
     l.linked = false;
-    for (int end = 0; end < 2; ++end) {
-        if (l.next[end] != none)
-            links_[l.next[end]].prev[end] = l.prev[end];
-        if (l.prev[end] != none)
-            links_[l.prev[end]].next[end] = l.next[end];
-        else
-            heads_[l.end_id[end]][size_t(end)] = l.next[end];
-        l.prev[end] = l.next[end] = none;
+    for (uint32_t end = 0; end < 2; ++end) {
+        const uint32_t code = slot * 2 + end;
+        uint32_t* at = &ends_[l.entry[end]].head;
+        while (*at != code)
+            at = &links_[*at >> 1].next[*at & 1];
+        *at = l.next[end];
+        l.next[end] = none;
     }
 }
 
 void indexed_chain_store::erase(uint32_t slot)
 {
     unlink(slot);
-    slots_[slot].reset();
+    slots_[slot] = nullptr;
+    --live_;
     segments_indexed_ = false;
 }
 
-uint32_t indexed_chain_store::earliest(int end, uint32_t id, uint32_t skip, uint32_t best) const
-{
-    for (uint32_t s = heads_[id][size_t(end)]; s != none; s = links_[s].next[end])
-        if (s != skip && s < best)
-            best = s;
-    return best;
-}
-
-// The earliest kept record A meeting a case with B (given by its end
-// numbers): A's first node at B's last (a), A's last at B's first (b), and
-// for reversible classes A's first at B's first (c) or A's last at B's last
-// (d).
-uint32_t indexed_chain_store::earliest_partner(uint32_t first, uint32_t last, bool reversible, uint32_t skip) const
+// The earliest kept record A of the group meeting a case with B (given by its
+// end nodes): A's first node at B's last (a) or A's last at B's first (b),
+// and for reversible classes A's first at B's first (c) or A's last at B's
+// last (d).
+uint32_t indexed_chain_store::earliest_partner(uint32_t at_first, uint32_t at_last, bool reversible,
+                                               uint32_t skip) const
 {
     uint32_t best = none;  // the largest number: any slot is smaller
-    best = earliest(0, last, skip, best);
-    best = earliest(1, first, skip, best);
-    if (reversible) {
-        best = earliest(0, first, skip, best);
-        best = earliest(1, last, skip, best);
-    }
+    // At B's last node: first nodes (a), last nodes when reversible (d).
+    if (at_last != none)
+        for (uint32_t c = ends_[at_last].head; c != none; c = links_[c >> 1].next[c & 1])
+            if ((c >> 1) < best && (c >> 1) != skip && ((c & 1) == 0 || reversible))
+                best = c >> 1;
+    // At B's first node: last nodes (b), first nodes when reversible (c).
+    if (at_first != none)
+        for (uint32_t c = ends_[at_first].head; c != none; c = links_[c >> 1].next[c & 1])
+            if ((c >> 1) < best && (c >> 1) != skip && ((c & 1) == 1 || reversible))
+                best = c >> 1;
     return best;
 }
 
-bool indexed_chain_store::insert(std::unique_ptr<tiger_record> b)
+join_case indexed_chain_store::case_of(uint32_t slot, const geo_point& first, const geo_point& last,
+                                       bool reversible) const
 {
+    const links& a = links_[slot];
+    if (a.end[0] == last)
+        return join_case::a;
+    if (a.end[1] == first)
+        return join_case::b;
+    if (reversible && a.end[0] == first)
+        return join_case::c;
+    if (reversible && a.end[1] == last)
+        return join_case::d;
+    return join_case::none;
+}
+
+bool indexed_chain_store::insert(std::unique_ptr<tiger_record> record)
+{
+    if (shaped_)
+        assemble_all();  // joins after shape points: as they would have come
+    tiger_record* b = record.release();
     const uint32_t group = group_of(*b);
     if (group == none) {
-        append_slot(std::move(b), group, none, none);
+        append_slot(b, group);
         return false;
     }
-    const uint32_t bf = end_id(group, b->nodes.front());
-    const uint32_t bl = end_id(group, b->nodes.back());
-    const uint32_t found = earliest_partner(bf, bl, b->class_digit() >= 2, none);
-    if (found == none) {
-        append_slot(std::move(b), group, bf, bl);
+    const geo_point bf = b->nodes.front(), bl = b->nodes.back();
+    const bool reversible = b->class_digit() >= 2;
+    const group_info& g = groups_[group];
+    const uint32_t found = earliest_partner(find_end(g, bf), find_end(g, bl), reversible, none);
+    const join_case how = found == none ? join_case::none : case_of(found, bf, bl, reversible);
+    if (how == join_case::none) {
+        // It met every kept record already: only a later one can join it.
+        links_[append_slot(b, group)].settled = true;
         return false;
     }
-    tiger_record& a = *slots_[found];
-    const uint32_t al = links_[found].end_id[1];
-    switch (join_case_of(a, *b)) {
-    case join_case::a:  // B followed by A
-        b->append(a);
-        erase(found);
-        append_slot(std::move(b), group, bf, al);
-        break;
-    case join_case::b:  // A followed by B
-        unlink(found);
-        a.append(*b);
-        links_[found].end_id[1] = bl;
+    const uint32_t piece = add_piece(b);
+    if (how == join_case::c || how == join_case::d)
+        piece_backward_[piece] = 1;
+    unlink(found);
+    if (how == join_case::a || how == join_case::c) {
+        // B (reversed in c) followed by A: the result is B's record, at the
+        // end of the list.
+        const rope joined{piece, ropes_[found].tail, piece};
+        piece_next_[piece] = ropes_[found].head;
+        const geo_point last = links_[found].end[1];
+        slots_[found] = nullptr;
+        --live_;
+        const uint32_t slot = uint32_t(slots_.size());
+        slots_.push_back(b);
+        ropes_.push_back(joined);
+        links& l = links_.emplace_back();
+        l.group = group;
+        l.reversible = reversible;
+        l.end[0] = how == join_case::a ? bf : bl;
+        l.end[1] = last;
+        ++live_;
+        link(slot);
+    } else {
+        // A followed by B (reversed in d).
+        rope& r = ropes_[found];
+        piece_next_[r.tail] = piece;
+        r.tail = piece;
+        links_[found].end[1] = how == join_case::b ? bl : bf;
         link(found);
-        break;
-    case join_case::c:  // B reversed, followed by A
-        b->reverse();
-        b->append(a);
-        erase(found);
-        append_slot(std::move(b), group, bl, al);
-        break;
-    case join_case::d:  // A followed by B reversed
-        unlink(found);
-        b->reverse();
-        a.append(*b);
-        links_[found].end_id[1] = bf;
-        link(found);
-        break;
-    case join_case::none:
-        append_slot(std::move(b), group, bf, bl);
-        return false;
     }
     segments_indexed_ = false;
     return true;
@@ -364,55 +547,45 @@ bool indexed_chain_store::insert(std::unique_ptr<tiger_record> b)
 
 long indexed_chain_store::combine_pass()
 {
+    if (shaped_)
+        assemble_all();
     long joins = 0;
     for (uint32_t i = 0; i < slots_.size(); ++i) {
         if (!slots_[i])
             continue;
         links& li = links_[i];
-        if (li.group == none)
+        if (li.group == none || li.settled)
             continue;
-        const uint32_t rf = li.end_id[0], rl = li.end_id[1];
-        const uint32_t found = earliest_partner(rf, rl, li.reversible, i);
-        if (found == none)
+        const geo_point rf = li.end[0], rl = li.end[1];
+        const uint32_t found = earliest_partner(li.entry[0], li.entry[1], li.reversible, i);
+        if (found == none) {
+            li.settled = true;
             continue;
-        tiger_record& r = *slots_[i];
-        tiger_record& q = *slots_[found];
-        const uint32_t ql = links_[found].end_id[1];
-        switch (join_case_of(q, r)) {
-        case join_case::a:  // R followed by Q
-            unlink(i);
-            r.append(q);
+        }
+        links& lq = links_[found];
+        rope& r = ropes_[i];
+        rope& q = ropes_[found];
+        const join_case how = case_of(found, rf, rl, li.reversible);
+        unlink(i);
+        unlink(found);
+        if (how == join_case::c || how == join_case::d)
+            reverse(r);
+        if (how == join_case::a || how == join_case::c) {
+            // R (reversed in c) followed by Q, in R's place.
+            piece_next_[r.tail] = q.head;
+            r.tail = q.tail;
+            if (how == join_case::c)
+                li.end[0] = rl;
+            li.end[1] = lq.end[1];
             erase(found);
-            links_[i].end_id[1] = ql;
             link(i);
-            break;
-        case join_case::b:  // Q followed by R
-            unlink(found);
-            q.append(r);
+        } else {
+            // Q followed by R (reversed in d), in Q's place.
+            piece_next_[q.tail] = r.head;
+            q.tail = r.tail;
+            lq.end[1] = how == join_case::b ? rl : rf;
             erase(i);
-            links_[found].end_id[1] = rl;
             link(found);
-            break;
-        case join_case::c:  // R reversed, followed by Q
-            unlink(i);
-            r.reverse();
-            r.append(q);
-            erase(found);
-            links_[i].end_id[0] = rl;
-            links_[i].end_id[1] = ql;
-            link(i);
-            break;
-        case join_case::d:  // Q followed by R reversed
-            unlink(found);
-            unlink(i);
-            r.reverse();
-            q.append(r);
-            erase(i);
-            links_[found].end_id[1] = rf;
-            link(found);
-            break;
-        case join_case::none:
-            continue;
         }
         ++joins;
     }
@@ -420,48 +593,196 @@ long indexed_chain_store::combine_pass()
     return joins;
 }
 
+void indexed_chain_store::assemble(uint32_t slot)
+{
+    rope& r = ropes_[slot];
+    if (r.head == r.tail && !piece_backward_[r.head])
+        return;
+    tiger_record* owner = pieces_[r.owner];
+    scratch_nodes_.clear();
+    scratch_segments_.clear();
+    int32_t min_x = owner->min_x, min_y = owner->min_y, max_x = owner->max_x, max_y = owner->max_y;
+    for (uint32_t p = r.head; p != none; p = piece_next_[p]) {
+        const tiger_record& piece = *pieces_[p];
+        min_x = std::min(min_x, piece.min_x);
+        min_y = std::min(min_y, piece.min_y);
+        max_x = std::max(max_x, piece.max_x);
+        max_y = std::max(max_y, piece.max_y);
+        const geo_point* nodes = piece.nodes.data();
+        const size_t n = piece.nodes.size();
+        if (!piece_backward_[p]) {
+            scratch_segments_.append(piece.segments.begin(), piece.segments.end());
+            scratch_nodes_.insert(scratch_nodes_.end(), nodes, nodes + n);
+        } else if (piece_shaped_[p]) {
+            // Its ends swapped, the shape points between them as they came.
+            tiger_segment s = piece.segments[0];
+            s.reversed = !s.reversed;
+            scratch_segments_.push_back(s);
+            scratch_nodes_.push_back(nodes[n - 1]);
+            scratch_nodes_.insert(scratch_nodes_.end(), nodes + 1, nodes + n - 1);
+            scratch_nodes_.push_back(nodes[0]);
+        } else {
+            for (size_t k = piece.segments.size(); k-- > 0;) {
+                tiger_segment s = piece.segments[k];
+                s.reversed = !s.reversed;
+                scratch_segments_.push_back(s);
+            }
+            for (size_t k = n; k-- > 0;)
+                scratch_nodes_.push_back(nodes[k]);
+        }
+    }
+    owner->nodes.assign(scratch_nodes_.data(), scratch_nodes_.size());
+    owner->segments = scratch_segments_;
+    owner->min_x = min_x;
+    owner->min_y = min_y;
+    owner->max_x = max_x;
+    owner->max_y = max_y;
+    for (uint32_t p = r.head; p != none;) {
+        const uint32_t next = piece_next_[p];
+        if (p != r.owner) {
+            delete pieces_[p];
+            pieces_[p] = nullptr;
+        }
+        piece_next_[p] = none;
+        piece_backward_[p] = 0;
+        piece_shaped_[p] = 0;
+        p = next;
+    }
+    r = {r.owner, r.owner, r.owner};
+}
+
+void indexed_chain_store::assemble_all()
+{
+    for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
+        const rope& r = ropes_[slot];
+        if (slots_[slot] && (r.head != r.tail || piece_backward_[r.head])) {
+            assemble(slot);
+            segments_indexed_ = false;  // the pieces it pointed into are gone
+        }
+    }
+    shaped_ = false;
+}
+
 std::vector<tiger_record*> indexed_chain_store::records() const
 {
+    // Putting the pieces together changes no record as seen from outside.
+    const_cast<indexed_chain_store*>(this)->assemble_all();
     std::vector<tiger_record*> out;
-    out.reserve(slots_.size());
-    for (const auto& r : slots_)
+    out.reserve(live_);
+    for (tiger_record* r : slots_)
         if (r)
-            out.push_back(r.get());
+            out.push_back(r);
     return out;
+}
+
+bool indexed_chain_store::take_records(std::vector<std::unique_ptr<tiger_record>>& out)
+{
+    assemble_all();
+    out.clear();
+    out.reserve(live_);
+    for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
+        if (slots_[slot]) {
+            out.emplace_back(slots_[slot]);
+            pieces_[ropes_[slot].owner] = nullptr;
+        }
+    }
+    for (tiger_record* r : pieces_)
+        delete r;  // none are left: every piece is part of a kept record
+    pieces_.clear();
+    piece_next_.clear();
+    piece_backward_.clear();
+    piece_shaped_.clear();
+    ropes_.clear();
+    shaped_ = false;
+    slots_.clear();
+    links_.clear();
+    live_ = 0;
+    for (group_info& g : groups_)
+        g = group_info{g.key};
+    ends_.clear();
+    segments_indexed_ = false;
+    return true;
+}
+
+void indexed_chain_store::index_segments()
+{
+    segments_by_tlid_.clear();
+    tlid_places_.clear();
+    // Where shape points go: into the pieces of records made of plain
+    // chains, else into the record put together.
+    std::vector<std::pair<tiger_record*, uint32_t>> order;  // (record, first segment) in list order
+    size_t total = 0;
+    int32_t low = INT32_MAX, high = INT32_MIN;
+    for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
+        if (!slots_[slot])
+            continue;
+        const rope& r = ropes_[slot];
+        bool all_plain = true;
+        for (uint32_t p = r.head; p != none && all_plain; p = piece_next_[p])
+            all_plain = plain(*pieces_[p]);
+        if (!all_plain)
+            assemble(slot);
+        for (uint32_t p = ropes_[slot].head; p != none; p = piece_next_[p]) {
+            tiger_record* piece = pieces_[p];
+            if (p != ropes_[slot].head || piece_next_[p] != none || piece_backward_[p]) {
+                piece_shaped_[p] = 1;
+                shaped_ = true;
+            }
+            order.emplace_back(piece, 0);
+            total += piece->segments.size();
+            for (const tiger_segment& s : piece->segments) {
+                low = std::min(low, s.tlid);
+                high = std::max(high, s.tlid);
+            }
+        }
+    }
+    const uint64_t range = total == 0 ? 0 : uint64_t(int64_t(high) - low) + 1;
+    dense_ = range <= uint64_t(total) * 4 + 1024;
+    if (dense_) {
+        tlid_base_ = low;
+        tlid_places_.assign(size_t(range), {nullptr, 0});
+        // Walked backwards, so that the first in list order is left.
+        for (size_t i = order.size(); i-- > 0;) {
+            tiger_record* r = order[i].first;
+            for (uint32_t k = uint32_t(r->segments.size()); k-- > 0;)
+                tlid_places_[size_t(int64_t(r->segments[k].tlid) - low)] = {r, k};
+        }
+    } else {
+        segments_by_tlid_.reserve(total);
+        tlid_places_.reserve(total);
+        for (const auto& [r, first] : order) {
+            for (uint32_t k = 0; k < r->segments.size(); ++k) {
+                // The first in list order counts.
+                if (segments_by_tlid_.find_or_add(r->segments[k].tlid, uint32_t(tlid_places_.size())) ==
+                    tlid_places_.size())
+                    tlid_places_.emplace_back(r, k);
+            }
+        }
+    }
+    segments_indexed_ = true;
+    last_place_ = none;
 }
 
 tiger_record* indexed_chain_store::find_segment(int32_t tlid, int& segment)
 {
-    if (!segments_indexed_) {
-        segments_by_tlid_.clear();
-        tlid_places_.clear();
-        size_t total = 0;
-        for (const auto& r : slots_)
-            if (r)
-                total += r->segments.size();
-        segments_by_tlid_.reserve(total);
-        tlid_places_.reserve(total);
-        for (uint32_t s = 0; s < slots_.size(); ++s) {
-            if (!slots_[s])
-                continue;
-            const auto& segs = slots_[s]->segments;
-            for (size_t k = 0; k < segs.size(); ++k) {
-                // The first in list order counts.
-                if (segments_by_tlid_.find_or_add(segs[k].tlid, uint32_t(tlid_places_.size())) ==
-                    tlid_places_.size())
-                    tlid_places_.emplace_back(s, int(k));
-            }
-        }
-        segments_indexed_ = true;
-        last_place_ = none;
+    if (!segments_indexed_)
+        index_segments();
+    uint32_t place = none;
+    if (last_place_ != none && tlid == last_tlid_) {
+        place = last_place_;
+    } else if (dense_) {
+        const int64_t k = int64_t(tlid) - tlid_base_;
+        if (k >= 0 && uint64_t(k) < tlid_places_.size() && tlid_places_[size_t(k)].first)
+            place = uint32_t(k);
+    } else {
+        place = segments_by_tlid_.find(tlid);
     }
-    const uint32_t place = last_place_ != none && tlid == last_tlid_ ? last_place_ : segments_by_tlid_.find(tlid);
     if (place == none)
         return nullptr;
     last_tlid_ = tlid;
     last_place_ = place;
-    segment = tlid_places_[place].second;
-    return slots_[tlid_places_[place].first].get();
+    segment = int(tlid_places_[place].second);
+    return tlid_places_[place].first;
 }
 
 }  // namespace

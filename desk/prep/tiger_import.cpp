@@ -181,12 +181,14 @@ void read_shape_points(const std::string& shape_file, chain_store& store, std::s
 
 namespace {
 
-// make_roads, answering how many streets each layer gained.
-std::array<int, layer_count> add_roads(const chain_store& store, street_layers& layers, std::string& report,
-                                       progress_sink& progress)
+// make_roads over the records, answering how many streets each layer
+// gained. Records the caller owns (owned, beside records) become the streets
+// themselves; others are copied.
+std::array<int, layer_count> add_roads(const std::vector<tiger_record*>& records,
+                                       std::vector<std::unique_ptr<tiger_record>>& owned, street_layers& layers,
+                                       std::string& report, progress_sink& progress)
 {
     std::array<int, layer_count> added{};
-    const std::vector<tiger_record*> records = store.records();
     const int state = records.empty() ? 0 : records.front()->state;
     const int county = records.empty() ? 0 : records.front()->county;
     progress.set_status(format_text("make_roads: %02d%03d", state, county));
@@ -194,14 +196,22 @@ std::array<int, layer_count> add_roads(const chain_store& store, street_layers& 
     for (int k = 0; k < layer_count; ++k)
         tails[size_t(k)] = layers[size_t(k)].last();
     int cut = 0;
-    for (tiger_record* record : records) {
+    for (size_t i = 0; i < records.size(); ++i) {
+        tiger_record* record = records[i];
         record->fix_reversed_segments();
         cut += record->reduce();
         int layer = record->class_digit();
         // Classes above 7 do not occur for roads; they go with the others.
         if (layer <= 0 || layer > last_layer)
             layer = last_layer;
-        tails[size_t(layer - 1)] = layers[size_t(layer - 1)].insert_after(record->to_street(), tails[size_t(layer - 1)]);
+        std::unique_ptr<tiger_street> street;
+        if (owned.empty()) {
+            street = record->to_street();
+        } else {
+            record->become_street();
+            street = std::move(owned[i]);
+        }
+        tails[size_t(layer - 1)] = layers[size_t(layer - 1)].insert_after(std::move(street), tails[size_t(layer - 1)]);
         ++added[size_t(layer - 1)];
     }
     report += format_text("tiger_record.reduce: %d nodes cut\r\n", cut);
@@ -212,7 +222,8 @@ std::array<int, layer_count> add_roads(const chain_store& store, street_layers& 
 
 void make_roads(const chain_store& store, street_layers& layers, std::string& report, progress_sink& progress)
 {
-    add_roads(store, layers, report, progress);
+    std::vector<std::unique_ptr<tiger_record>> none;
+    add_roads(store.records(), none, layers, report, progress);
 }
 
 namespace {
@@ -329,7 +340,6 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
     auto progress = ui.open_progress(false);
     if (!read_chain_file(file_name, *store, false, report, ui, *progress))
         return false;
-
     for (int pass = 0;; ++pass) {
         progress->set_status("combine_pass");
         const long joins = store->combine_pass();
@@ -341,7 +351,17 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
     progress->set_status(format_text("Reading %s", shape_file.c_str()));
     read_shape_points(shape_file, *store, report, ui);
     // The lists were emptied above: what they gained is what they hold.
-    const std::array<int, layer_count> counts = add_roads(*store, layers, report, *progress);
+    // Only a store of its own gives its records up: a caller's keeps them.
+    std::vector<std::unique_ptr<tiger_record>> owned;
+    std::vector<tiger_record*> records;
+    if (own_store && store->take_records(owned)) {
+        records.reserve(owned.size());
+        for (const auto& r : owned)
+            records.push_back(r.get());
+    } else {
+        records = store->records();
+    }
+    const std::array<int, layer_count> counts = add_roads(records, owned, layers, report, *progress);
     for (int k = 1; k <= layer_count; ++k)
         report += format_text("Layer %d has %d streets.\r\n", k, counts[size_t(k - 1)]);
     return true;
