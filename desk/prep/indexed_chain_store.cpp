@@ -145,14 +145,12 @@ struct group_key_hash {
 // last node); the earliest record meeting a case is the smallest slot in at
 // most two such lists.
 //
-// Joining moves no nodes: every chain read stays a piece of its own, and a
-// kept record is a chain of pieces, each run forwards or backwards. The
-// nodes of a record are put together once, when its records are asked for
-// (or before its shape points when one of its pieces is not a plain chain).
-// Until then the shape points of a chain go into its own piece, which
-// holds just its two nodes: a backward piece then keeps them in the order
-// they came, between its swapped ends, as if inserted into the joined
-// record.
+// Joining moves no nodes: a kept record is a chain of pieces, each run
+// forwards or backwards, and its nodes are put together once, before the
+// shape points come or the records are asked for. A plain chain (one
+// segment, two nodes) joining a kept record is kept as a piece of a few
+// words and its record freed at once; the first chain of a kept record, or
+// any other, stays a record of its own until then.
 class indexed_chain_store final : public chain_store {
 public:
     ~indexed_chain_store() override;
@@ -202,6 +200,10 @@ private:
     uint32_t append_slot(tiger_record* record, uint32_t group);
     void link(uint32_t slot);
     void unlink(uint32_t slot);
+    // Moves a linked record's last node to p; its first stays where it is.
+    void move_last(uint32_t slot, const geo_point& p);
+    // Adds the end (0 first, 1 last) of a slot at the entry.
+    void push_end(uint32_t slot, uint32_t end, uint32_t entry);
     void erase(uint32_t slot);
     // The earliest record with a case against ends at these entries of ends_
     // (none where the node has none).
@@ -214,24 +216,32 @@ private:
         uint32_t head, tail;
         uint32_t owner;  // the piece whose record the joined record is
     };
-    uint32_t add_piece(tiger_record* record);
+    // A piece of the record; a plain chain that is not to be kept is taken
+    // into the piece and freed.
+    uint32_t add_piece(tiger_record* record, bool keep);
     void reverse(rope& r);
     // Puts the record's pieces together in the owner's record.
     void assemble(uint32_t slot);
     void assemble_all();
     static bool plain(const tiger_record& r)
     {
-        return r.segments.size() == 1 && r.segments[0].node_count == 2 && r.nodes.size() == 2;
+        if (r.segments.size() != 1 || r.segments[0].node_count != 2 || r.nodes.size() != 2 || r.segments[0].reversed)
+            return false;
+        const geo_point a = r.nodes[0], b = r.nodes[1];
+        return r.min_x == std::min(a.x, b.x) && r.max_x == std::max(a.x, b.x) && r.min_y == std::min(a.y, b.y) &&
+               r.max_y == std::max(a.y, b.y);
     }
 
-    // Every chain inserted, owned here until handed over; null once
-    // assembled into another piece's record.
-    std::vector<tiger_record*> pieces_;
-    std::vector<uint32_t> piece_next_;     // next piece of its record, or none
-    std::vector<uint8_t> piece_backward_;  // runs against the chain as read
-    std::vector<uint8_t> piece_shaped_;    // handed out for shape points unassembled
-    std::vector<rope> ropes_;              // per slot
-    bool shaped_ = false;                  // some piece holds shape points unassembled
+    struct piece {
+        tiger_record* record;  // owned; null for a plain chain taken in
+        geo_point from, to;    // a plain chain's nodes
+        int32_t tlid;          // and its segment's TLID
+        uint32_t next;         // the next piece of its record, or none
+        bool backward;         // runs against the chain as read
+    };
+    std::vector<piece> pieces_;
+    std::vector<rope> ropes_;  // per slot
+    bool assembled_ = true;    // every kept record is a single forward piece
     std::vector<geo_point> scratch_nodes_;
     segment_list scratch_segments_;
 
@@ -257,8 +267,8 @@ private:
 
 indexed_chain_store::~indexed_chain_store()
 {
-    for (tiger_record* r : pieces_)
-        delete r;
+    for (const piece& p : pieces_)
+        delete p.record;
 }
 
 void indexed_chain_store::expect(size_t chains)
@@ -267,9 +277,6 @@ void indexed_chain_store::expect(size_t chains)
     links_.reserve(chains);
     ropes_.reserve(chains);
     pieces_.reserve(chains);
-    piece_next_.reserve(chains);
-    piece_backward_.reserve(chains);
-    piece_shaped_.reserve(chains);
     // Two ends per chain, fewer where chains meet; tables at most half full,
     // and the ones a group outgrew stay behind.
     ends_.reserve(chains * 6);
@@ -324,7 +331,7 @@ void indexed_chain_store::make_room(group_info& g)
     if (g.mask != 0 && (g.count + 2) * 2 <= size)
         return;
     // A new table at the end of ends_; the old one is left unused.
-    const size_t grown = g.mask == 0 ? 4 : size * 2;
+    const size_t grown = g.mask == 0 ? 8 : size * 2;
     const size_t old_table = g.table;
     g.table = uint32_t(ends_.size());
     ends_.resize(ends_.size() + grown, end_entry{0, 0, free_entry});
@@ -368,34 +375,38 @@ uint32_t indexed_chain_store::add_end(group_info& g, const geo_point& p)
     return g.table + uint32_t(i);
 }
 
-uint32_t indexed_chain_store::add_piece(tiger_record* record)
+uint32_t indexed_chain_store::add_piece(tiger_record* record, bool keep)
 {
-    const uint32_t piece = uint32_t(pieces_.size());
-    pieces_.push_back(record);
-    piece_next_.push_back(none);
-    piece_backward_.push_back(0);
-    piece_shaped_.push_back(0);
-    return piece;
+    const uint32_t index = uint32_t(pieces_.size());
+    if (!keep && plain(*record)) {
+        pieces_.push_back({nullptr, record->nodes[0], record->nodes[1], record->segments[0].tlid, none, false});
+        delete record;
+    } else {
+        pieces_.push_back({record, {}, {}, 0, none, false});
+    }
+    return index;
 }
 
 void indexed_chain_store::reverse(rope& r)
 {
     uint32_t prev = none;
     for (uint32_t p = r.head; p != none;) {
-        const uint32_t next = piece_next_[p];
-        piece_next_[p] = prev;
-        piece_backward_[p] ^= 1;
+        piece& x = pieces_[p];
+        const uint32_t next = x.next;
+        x.next = prev;
+        x.backward = !x.backward;
         prev = p;
         p = next;
     }
     std::swap(r.head, r.tail);
+    assembled_ = false;
 }
 
 uint32_t indexed_chain_store::append_slot(tiger_record* record, uint32_t group)
 {
     const uint32_t slot = uint32_t(slots_.size());
-    const uint32_t piece = add_piece(record);
-    ropes_.push_back({piece, piece, piece});
+    const uint32_t first = add_piece(record, true);
+    ropes_.push_back({first, first, first});
     slots_.push_back(record);
     links& l = links_.emplace_back();
     l.group = group;
@@ -419,16 +430,37 @@ void indexed_chain_store::link(uint32_t slot)
     group_info& g = groups_[l.group];
     make_room(g);
     l.settled = false;
-    for (uint32_t end = 0; end < 2; ++end) {
-        const uint32_t entry = add_end(g, l.end[end]);
-        uint32_t& head = ends_[entry].head;
-        // The records already there may now have a partner.
-        for (uint32_t c = head; c != none; c = links_[c >> 1].next[c & 1])
-            links_[c >> 1].settled = false;
-        l.entry[end] = entry;
-        l.next[end] = head;
-        head = slot * 2 + end;
-    }
+    for (uint32_t end = 0; end < 2; ++end)
+        push_end(slot, end, add_end(g, l.end[end]));
+}
+
+void indexed_chain_store::push_end(uint32_t slot, uint32_t end, uint32_t entry)
+{
+    links& l = links_[slot];
+    uint32_t& head = ends_[entry].head;
+    // The records already there may now have a partner.
+    for (uint32_t c = head; c != none; c = links_[c >> 1].next[c & 1])
+        links_[c >> 1].settled = false;
+    l.entry[end] = entry;
+    l.next[end] = head;
+    head = slot * 2 + end;
+}
+
+void indexed_chain_store::move_last(uint32_t slot, const geo_point& p)
+{
+    links& l = links_[slot];
+    const uint32_t code = slot * 2 + 1;
+    uint32_t* at = &ends_[l.entry[1]].head;
+    while (*at != code)
+        at = &links_[*at >> 1].next[*at & 1];
+    *at = l.next[1];
+    l.next[1] = none;
+    l.end[1] = p;
+    l.settled = false;
+    // Growing the table moves the first node's entry along with its list.
+    group_info& g = groups_[l.group];
+    make_room(g);
+    push_end(slot, 1, add_end(g, p));
 }
 
 void indexed_chain_store::unlink(uint32_t slot)
@@ -493,8 +525,6 @@ join_case indexed_chain_store::case_of(uint32_t slot, const geo_point& first, co
 
 bool indexed_chain_store::insert(std::unique_ptr<tiger_record> record)
 {
-    if (shaped_)
-        assemble_all();  // joins after shape points: as they would have come
     tiger_record* b = record.release();
     const uint32_t group = group_of(*b);
     if (group == none) {
@@ -511,35 +541,42 @@ bool indexed_chain_store::insert(std::unique_ptr<tiger_record> record)
         links_[append_slot(b, group)].settled = true;
         return false;
     }
-    const uint32_t piece = add_piece(b);
-    if (how == join_case::c || how == join_case::d)
-        piece_backward_[piece] = 1;
-    unlink(found);
+    tiger_record* a = slots_[found];
     if (how == join_case::a || how == join_case::c) {
-        // B (reversed in c) followed by A: the result is B's record, at the
-        // end of the list.
-        const rope joined{piece, ropes_[found].tail, piece};
-        piece_next_[piece] = ropes_[found].head;
+        // B (reversed in c) followed by A, at the end of the list: A's
+        // record with B's fields.
+        a->state = b->state;
+        a->county = b->county;
+        a->tlid = b->tlid;
+        std::memcpy(a->name, b->name, sizeof a->name);
+        std::memcpy(a->cfcc, b->cfcc, sizeof a->cfcc);
+        std::memcpy(a->feature_type, b->feature_type, sizeof a->feature_type);
+    }
+    const uint32_t added = add_piece(b, false);
+    assembled_ = false;
+    if (how == join_case::c || how == join_case::d)
+        pieces_[added].backward = true;
+    if (how == join_case::a || how == join_case::c) {
+        unlink(found);
+        const rope joined{added, ropes_[found].tail, ropes_[found].owner};
+        pieces_[added].next = ropes_[found].head;
         const geo_point last = links_[found].end[1];
         slots_[found] = nullptr;
-        --live_;
         const uint32_t slot = uint32_t(slots_.size());
-        slots_.push_back(b);
+        slots_.push_back(a);
         ropes_.push_back(joined);
         links& l = links_.emplace_back();
         l.group = group;
         l.reversible = reversible;
         l.end[0] = how == join_case::a ? bf : bl;
         l.end[1] = last;
-        ++live_;
         link(slot);
     } else {
         // A followed by B (reversed in d).
         rope& r = ropes_[found];
-        piece_next_[r.tail] = piece;
-        r.tail = piece;
-        links_[found].end[1] = how == join_case::b ? bl : bf;
-        link(found);
+        pieces_[r.tail].next = added;
+        r.tail = added;
+        move_last(found, how == join_case::b ? bl : bf);
     }
     segments_indexed_ = false;
     return true;
@@ -547,8 +584,6 @@ bool indexed_chain_store::insert(std::unique_ptr<tiger_record> record)
 
 long indexed_chain_store::combine_pass()
 {
-    if (shaped_)
-        assemble_all();
     long joins = 0;
     for (uint32_t i = 0; i < slots_.size(); ++i) {
         if (!slots_[i])
@@ -566,27 +601,30 @@ long indexed_chain_store::combine_pass()
         rope& r = ropes_[i];
         rope& q = ropes_[found];
         const join_case how = case_of(found, rf, rl, li.reversible);
-        unlink(i);
-        unlink(found);
         if (how == join_case::c || how == join_case::d)
             reverse(r);
         if (how == join_case::a || how == join_case::c) {
             // R (reversed in c) followed by Q, in R's place.
-            piece_next_[r.tail] = q.head;
+            pieces_[r.tail].next = q.head;
             r.tail = q.tail;
-            if (how == join_case::c)
-                li.end[0] = rl;
-            li.end[1] = lq.end[1];
+            const geo_point last = lq.end[1];
             erase(found);
-            link(i);
+            if (how == join_case::a) {
+                move_last(i, last);
+            } else {
+                unlink(i);
+                li.end[0] = rl;
+                li.end[1] = last;
+                link(i);
+            }
         } else {
             // Q followed by R (reversed in d), in Q's place.
-            piece_next_[q.tail] = r.head;
+            pieces_[q.tail].next = r.head;
             q.tail = r.tail;
-            lq.end[1] = how == join_case::b ? rl : rf;
             erase(i);
-            link(found);
+            move_last(found, how == join_case::b ? rl : rf);
         }
+        assembled_ = false;
         ++joins;
     }
     segments_indexed_ = false;
@@ -596,34 +634,37 @@ long indexed_chain_store::combine_pass()
 void indexed_chain_store::assemble(uint32_t slot)
 {
     rope& r = ropes_[slot];
-    if (r.head == r.tail && !piece_backward_[r.head])
+    if (r.head == r.tail && !pieces_[r.head].backward)
         return;
-    tiger_record* owner = pieces_[r.owner];
+    tiger_record* owner = pieces_[r.owner].record;
     scratch_nodes_.clear();
     scratch_segments_.clear();
     int32_t min_x = owner->min_x, min_y = owner->min_y, max_x = owner->max_x, max_y = owner->max_y;
-    for (uint32_t p = r.head; p != none; p = piece_next_[p]) {
-        const tiger_record& piece = *pieces_[p];
-        min_x = std::min(min_x, piece.min_x);
-        min_y = std::min(min_y, piece.min_y);
-        max_x = std::max(max_x, piece.max_x);
-        max_y = std::max(max_y, piece.max_y);
-        const geo_point* nodes = piece.nodes.data();
-        const size_t n = piece.nodes.size();
-        if (!piece_backward_[p]) {
-            scratch_segments_.append(piece.segments.begin(), piece.segments.end());
+    for (uint32_t p = r.head; p != none; p = pieces_[p].next) {
+        const piece& x = pieces_[p];
+        if (!x.record) {
+            min_x = std::min({min_x, x.from.x, x.to.x});
+            min_y = std::min({min_y, x.from.y, x.to.y});
+            max_x = std::max({max_x, x.from.x, x.to.x});
+            max_y = std::max({max_y, x.from.y, x.to.y});
+            scratch_segments_.push_back({x.tlid, 2, x.backward});
+            scratch_nodes_.push_back(x.backward ? x.to : x.from);
+            scratch_nodes_.push_back(x.backward ? x.from : x.to);
+            continue;
+        }
+        const tiger_record& chain = *x.record;
+        min_x = std::min(min_x, chain.min_x);
+        min_y = std::min(min_y, chain.min_y);
+        max_x = std::max(max_x, chain.max_x);
+        max_y = std::max(max_y, chain.max_y);
+        const geo_point* nodes = chain.nodes.data();
+        const size_t n = chain.nodes.size();
+        if (!x.backward) {
+            scratch_segments_.append(chain.segments.begin(), chain.segments.end());
             scratch_nodes_.insert(scratch_nodes_.end(), nodes, nodes + n);
-        } else if (piece_shaped_[p]) {
-            // Its ends swapped, the shape points between them as they came.
-            tiger_segment s = piece.segments[0];
-            s.reversed = !s.reversed;
-            scratch_segments_.push_back(s);
-            scratch_nodes_.push_back(nodes[n - 1]);
-            scratch_nodes_.insert(scratch_nodes_.end(), nodes + 1, nodes + n - 1);
-            scratch_nodes_.push_back(nodes[0]);
         } else {
-            for (size_t k = piece.segments.size(); k-- > 0;) {
-                tiger_segment s = piece.segments[k];
+            for (size_t k = chain.segments.size(); k-- > 0;) {
+                tiger_segment s = chain.segments[k];
                 s.reversed = !s.reversed;
                 scratch_segments_.push_back(s);
             }
@@ -638,14 +679,14 @@ void indexed_chain_store::assemble(uint32_t slot)
     owner->max_x = max_x;
     owner->max_y = max_y;
     for (uint32_t p = r.head; p != none;) {
-        const uint32_t next = piece_next_[p];
+        piece& x = pieces_[p];
+        const uint32_t next = x.next;
         if (p != r.owner) {
-            delete pieces_[p];
-            pieces_[p] = nullptr;
+            delete x.record;
+            x.record = nullptr;
         }
-        piece_next_[p] = none;
-        piece_backward_[p] = 0;
-        piece_shaped_[p] = 0;
+        x.next = none;
+        x.backward = false;
         p = next;
     }
     r = {r.owner, r.owner, r.owner};
@@ -653,14 +694,13 @@ void indexed_chain_store::assemble(uint32_t slot)
 
 void indexed_chain_store::assemble_all()
 {
-    for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
-        const rope& r = ropes_[slot];
-        if (slots_[slot] && (r.head != r.tail || piece_backward_[r.head])) {
+    if (assembled_)
+        return;
+    for (uint32_t slot = 0; slot < slots_.size(); ++slot)
+        if (slots_[slot])
             assemble(slot);
-            segments_indexed_ = false;  // the pieces it pointed into are gone
-        }
-    }
-    shaped_ = false;
+    assembled_ = true;
+    segments_indexed_ = false;
 }
 
 std::vector<tiger_record*> indexed_chain_store::records() const
@@ -683,17 +723,14 @@ bool indexed_chain_store::take_records(std::vector<std::unique_ptr<tiger_record>
     for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
         if (slots_[slot]) {
             out.emplace_back(slots_[slot]);
-            pieces_[ropes_[slot].owner] = nullptr;
+            pieces_[ropes_[slot].owner].record = nullptr;
         }
     }
-    for (tiger_record* r : pieces_)
-        delete r;  // none are left: every piece is part of a kept record
+    for (const piece& p : pieces_)
+        delete p.record;  // none are left: every piece is part of a kept record
     pieces_.clear();
-    piece_next_.clear();
-    piece_backward_.clear();
-    piece_shaped_.clear();
     ropes_.clear();
-    shaped_ = false;
+    assembled_ = true;
     slots_.clear();
     links_.clear();
     live_ = 0;
@@ -706,34 +743,18 @@ bool indexed_chain_store::take_records(std::vector<std::unique_ptr<tiger_record>
 
 void indexed_chain_store::index_segments()
 {
+    assemble_all();
     segments_by_tlid_.clear();
     tlid_places_.clear();
-    // Where shape points go: into the pieces of records made of plain
-    // chains, else into the record put together.
-    std::vector<std::pair<tiger_record*, uint32_t>> order;  // (record, first segment) in list order
     size_t total = 0;
     int32_t low = INT32_MAX, high = INT32_MIN;
-    for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
-        if (!slots_[slot])
+    for (const tiger_record* r : slots_) {
+        if (!r)
             continue;
-        const rope& r = ropes_[slot];
-        bool all_plain = true;
-        for (uint32_t p = r.head; p != none && all_plain; p = piece_next_[p])
-            all_plain = plain(*pieces_[p]);
-        if (!all_plain)
-            assemble(slot);
-        for (uint32_t p = ropes_[slot].head; p != none; p = piece_next_[p]) {
-            tiger_record* piece = pieces_[p];
-            if (p != ropes_[slot].head || piece_next_[p] != none || piece_backward_[p]) {
-                piece_shaped_[p] = 1;
-                shaped_ = true;
-            }
-            order.emplace_back(piece, 0);
-            total += piece->segments.size();
-            for (const tiger_segment& s : piece->segments) {
-                low = std::min(low, s.tlid);
-                high = std::max(high, s.tlid);
-            }
+        total += r->segments.size();
+        for (const tiger_segment& s : r->segments) {
+            low = std::min(low, s.tlid);
+            high = std::max(high, s.tlid);
         }
     }
     const uint64_t range = total == 0 ? 0 : uint64_t(int64_t(high) - low) + 1;
@@ -742,15 +763,19 @@ void indexed_chain_store::index_segments()
         tlid_base_ = low;
         tlid_places_.assign(size_t(range), {nullptr, 0});
         // Walked backwards, so that the first in list order is left.
-        for (size_t i = order.size(); i-- > 0;) {
-            tiger_record* r = order[i].first;
+        for (size_t s = slots_.size(); s-- > 0;) {
+            tiger_record* r = slots_[s];
+            if (!r)
+                continue;
             for (uint32_t k = uint32_t(r->segments.size()); k-- > 0;)
                 tlid_places_[size_t(int64_t(r->segments[k].tlid) - low)] = {r, k};
         }
     } else {
         segments_by_tlid_.reserve(total);
         tlid_places_.reserve(total);
-        for (const auto& [r, first] : order) {
+        for (tiger_record* r : slots_) {
+            if (!r)
+                continue;
             for (uint32_t k = 0; k < r->segments.size(); ++k) {
                 // The first in list order counts.
                 if (segments_by_tlid_.find_or_add(r->segments[k].tlid, uint32_t(tlid_places_.size())) ==

@@ -408,9 +408,10 @@ bool write_layer_files(const std::string& tiger_dir, const street_layers& layers
 {
     long raw = 0, x_short = 0, y_short = 0, both_short = 0;
     bool ok = true;
-    constexpr size_t flush_bytes = size_t(1) << 20;
-    std::vector<unsigned char> buffer;
-    buffer.reserve(flush_bytes + 4096);
+    // Records are encoded straight into one buffer, written whenever it
+    // holds a megabyte.
+    size_t buffer_size = size_t(1) << 20;
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[buffer_size]);
     for (int k = 1; k <= layer_count; ++k) {
         const std::string path = tiger_dir + layer_file_name(k);
         const std::string target = append ? path : temporary_name(path);
@@ -426,30 +427,26 @@ bool write_layer_files(const std::string& tiger_dir, const street_layers& layers
             ok = false;
             continue;
         }
-        long layer_raw = 0, layer_x = 0, layer_y = 0, layer_both = 0;
-        buffer.clear();
+        long counts[4] = {};  // raw, x-short, y-short, both
+        size_t used = 0;
         for (const tiger_street& street : layers[size_t(k - 1)]) {
-            if (buffer.size() >= flush_bytes) {
-                out.write(buffer.data(), buffer.size());
-                buffer.clear();
+            const size_t bound = street_record_bound(street);
+            if (used + bound > buffer_size) {
+                out.write(buffer.get(), used);
+                used = 0;
+                if (bound > buffer_size) {
+                    buffer.reset(new unsigned char[bound]);
+                    buffer_size = bound;
+                }
             }
-            switch (append_street_record(street, buffer)) {
-            case 0:
-                ++layer_raw;
-                break;
-            case street_x_short:
-                ++layer_x;
-                break;
-            case street_y_short:
-                ++layer_y;
-                break;
-            default:
-                ++layer_both;
-                break;
-            }
+            unsigned char form = 0;
+            used += encode_street_record(street, buffer.get() + used, form);
+            ++counts[form >> 6];
         }
-        if (!buffer.empty())
-            out.write(buffer.data(), buffer.size());
+        static_assert(street_x_short >> 6 == 1 && street_y_short >> 6 == 2);
+        long layer_raw = counts[0], layer_x = counts[1], layer_y = counts[2], layer_both = counts[3];
+        if (used > 0)
+            out.write(buffer.get(), used);
         const bool written = out.close();
         // A failed write must not leave a half county behind: the replacing
         // file is dropped, an appended run cut off again.
