@@ -220,8 +220,10 @@ private:
     // into the piece and freed.
     uint32_t add_piece(tiger_record* record, bool keep);
     void reverse(rope& r);
-    // Puts the record's pieces together in the owner's record.
-    void assemble(uint32_t slot);
+    // Puts the record's pieces together in the owner's record; with fresh,
+    // in a new record made in its place (even of a single piece), so that
+    // the records made one after the other lie in memory in list order.
+    void assemble(uint32_t slot, bool fresh = false);
     void assemble_all();
     static bool plain(const tiger_record& r)
     {
@@ -261,6 +263,9 @@ private:
     bool dense_ = false;
     flat_map<int32_t, tlid_hash> segments_by_tlid_;
     bool segments_indexed_ = false;
+    // Over every chain inserted: the TLID range and the segments.
+    int32_t low_tlid_ = INT32_MAX, high_tlid_ = INT32_MIN;
+    size_t segment_total_ = 0;
     int32_t last_tlid_ = 0;
     uint32_t last_place_ = none;
 };
@@ -526,6 +531,11 @@ join_case indexed_chain_store::case_of(uint32_t slot, const geo_point& first, co
 bool indexed_chain_store::insert(std::unique_ptr<tiger_record> record)
 {
     tiger_record* b = record.release();
+    for (const tiger_segment& s : b->segments) {
+        low_tlid_ = std::min(low_tlid_, s.tlid);
+        high_tlid_ = std::max(high_tlid_, s.tlid);
+    }
+    segment_total_ += b->segments.size();
     const uint32_t group = group_of(*b);
     if (group == none) {
         append_slot(b, group);
@@ -631,12 +641,39 @@ long indexed_chain_store::combine_pass()
     return joins;
 }
 
-void indexed_chain_store::assemble(uint32_t slot)
+void indexed_chain_store::assemble(uint32_t slot, bool fresh)
 {
     rope& r = ropes_[slot];
-    if (r.head == r.tail && !pieces_[r.head].backward)
-        return;
     tiger_record* owner = pieces_[r.owner].record;
+    if (r.head == r.tail && !pieces_[r.head].backward) {
+        if (fresh) {
+            auto* copy = new tiger_record;
+            copy->copy_from(*owner);
+            std::memcpy(copy->cfcc, owner->cfcc, sizeof copy->cfcc);
+            std::memcpy(copy->feature_type, owner->feature_type, sizeof copy->feature_type);
+            copy->segments = owner->segments;
+            delete owner;
+            pieces_[r.owner].record = copy;
+            slots_[slot] = copy;
+        }
+        return;
+    }
+    if (fresh) {
+        auto* copy = new tiger_record;
+        copy->state = owner->state;
+        copy->county = owner->county;
+        copy->tlid = owner->tlid;
+        copy->min_x = owner->min_x;
+        copy->min_y = owner->min_y;
+        copy->max_x = owner->max_x;
+        copy->max_y = owner->max_y;
+        std::memcpy(copy->name, owner->name, sizeof copy->name);
+        std::memcpy(copy->cfcc, owner->cfcc, sizeof copy->cfcc);
+        std::memcpy(copy->feature_type, owner->feature_type, sizeof copy->feature_type);
+        // The owner stays a piece of its own until the nodes are copied.
+        slots_[slot] = copy;
+        owner = copy;
+    }
     scratch_nodes_.clear();
     scratch_segments_.clear();
     int32_t min_x = owner->min_x, min_y = owner->min_y, max_x = owner->max_x, max_y = owner->max_y;
@@ -681,7 +718,7 @@ void indexed_chain_store::assemble(uint32_t slot)
     for (uint32_t p = r.head; p != none;) {
         piece& x = pieces_[p];
         const uint32_t next = x.next;
-        if (p != r.owner) {
+        if (x.record != owner) {
             delete x.record;
             x.record = nullptr;
         }
@@ -689,6 +726,7 @@ void indexed_chain_store::assemble(uint32_t slot)
         x.backward = false;
         p = next;
     }
+    pieces_[r.owner].record = owner;
     r = {r.owner, r.owner, r.owner};
 }
 
@@ -731,6 +769,9 @@ bool indexed_chain_store::take_records(std::vector<std::unique_ptr<tiger_record>
     pieces_.clear();
     ropes_.clear();
     assembled_ = true;
+    low_tlid_ = INT32_MAX;
+    high_tlid_ = INT32_MIN;
+    segment_total_ = 0;
     slots_.clear();
     links_.clear();
     live_ = 0;
@@ -743,47 +784,38 @@ bool indexed_chain_store::take_records(std::vector<std::unique_ptr<tiger_record>
 
 void indexed_chain_store::index_segments()
 {
-    assemble_all();
+    // One walk puts the records together and indexes their segments while
+    // they are at hand.
     segments_by_tlid_.clear();
     tlid_places_.clear();
-    size_t total = 0;
-    int32_t low = INT32_MAX, high = INT32_MIN;
-    for (const tiger_record* r : slots_) {
-        if (!r)
-            continue;
-        total += r->segments.size();
-        for (const tiger_segment& s : r->segments) {
-            low = std::min(low, s.tlid);
-            high = std::max(high, s.tlid);
-        }
-    }
-    const uint64_t range = total == 0 ? 0 : uint64_t(int64_t(high) - low) + 1;
+    const size_t total = segment_total_;
+    const uint64_t range = total == 0 ? 0 : uint64_t(int64_t(high_tlid_) - low_tlid_) + 1;
     dense_ = range <= uint64_t(total) * 4 + 1024;
     if (dense_) {
-        tlid_base_ = low;
+        tlid_base_ = low_tlid_;
         tlid_places_.assign(size_t(range), {nullptr, 0});
-        // Walked backwards, so that the first in list order is left.
-        for (size_t s = slots_.size(); s-- > 0;) {
-            tiger_record* r = slots_[s];
-            if (!r)
-                continue;
-            for (uint32_t k = uint32_t(r->segments.size()); k-- > 0;)
-                tlid_places_[size_t(int64_t(r->segments[k].tlid) - low)] = {r, k};
-        }
     } else {
         segments_by_tlid_.reserve(total);
         tlid_places_.reserve(total);
-        for (tiger_record* r : slots_) {
-            if (!r)
-                continue;
-            for (uint32_t k = 0; k < r->segments.size(); ++k) {
-                // The first in list order counts.
-                if (segments_by_tlid_.find_or_add(r->segments[k].tlid, uint32_t(tlid_places_.size())) ==
-                    tlid_places_.size())
-                    tlid_places_.emplace_back(r, k);
+    }
+    for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
+        if (!slots_[slot])
+            continue;
+        assemble(slot, true);
+        tiger_record* r = slots_[slot];
+        for (uint32_t k = 0; k < r->segments.size(); ++k) {
+            // The first in list order counts.
+            const int32_t tlid = r->segments[k].tlid;
+            if (dense_) {
+                auto& place = tlid_places_[size_t(int64_t(tlid) - low_tlid_)];
+                if (!place.first)
+                    place = {r, k};
+            } else if (segments_by_tlid_.find_or_add(tlid, uint32_t(tlid_places_.size())) == tlid_places_.size()) {
+                tlid_places_.emplace_back(r, k);
             }
         }
     }
+    assembled_ = true;
     segments_indexed_ = true;
     last_place_ = none;
 }
