@@ -6,7 +6,14 @@
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+#endif
 
 #include "common/text_format.h"
 #include "desk/mapdata/layer_reader.h"
@@ -53,6 +60,22 @@ bool is_county_extension(const std::string& extension)
 std::string temporary_name(const std::string& path)
 {
     return path + ".part";
+}
+
+// Puts the finished file in the place of the old one at once. Where it can,
+// the two are exchanged and the old one then removed: renaming over a file
+// makes some file systems write the new one out then and there, which costs
+// more than the rest of writing a county's layers.
+void replace_file(const std::string& from, const std::string& to, std::error_code& ec)
+{
+    ec.clear();
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(from.c_str());
+        return;
+    }
+#endif
+    fs::rename(from, to, ec);
 }
 
 }  // namespace
@@ -195,22 +218,41 @@ std::array<int, layer_count> add_roads(const std::vector<tiger_record*>& records
     std::array<tiger_street*, layer_count> tails{};
     for (int k = 0; k < layer_count; ++k)
         tails[size_t(k)] = layers[size_t(k)].last();
-    int cut = 0;
+    // What each record goes through on its own: on two threads when the
+    // records become the streets themselves (nothing is allocated then).
+    auto prepare = [&records, &owned](size_t from, size_t to) {
+        int cut = 0;
+        for (size_t i = from; i < to; ++i) {
+            tiger_record* record = records[i];
+            record->fix_reversed_segments();
+            cut += record->reduce();
+            if (!owned.empty())
+                record->become_street();
+        }
+        return cut;
+    };
+    const size_t half = !owned.empty() && records.size() >= 4096 ? records.size() / 2 : records.size();
+    int helper_cut = 0;
+    std::thread helper;
+    if (half < records.size()) {
+        try {
+            helper = std::thread([&] { helper_cut = prepare(half, records.size()); });
+        } catch (const std::system_error&) {
+        }
+    }
+    int cut = prepare(0, half);
+    if (helper.joinable())
+        helper.join();
+    else if (half < records.size())
+        helper_cut = prepare(half, records.size());
+    cut += helper_cut;
     for (size_t i = 0; i < records.size(); ++i) {
         tiger_record* record = records[i];
-        record->fix_reversed_segments();
-        cut += record->reduce();
         int layer = record->class_digit();
         // Classes above 7 do not occur for roads; they go with the others.
         if (layer <= 0 || layer > last_layer)
             layer = last_layer;
-        std::unique_ptr<tiger_street> street;
-        if (owned.empty()) {
-            street = record->to_street();
-        } else {
-            record->become_street();
-            street = std::move(owned[i]);
-        }
+        std::unique_ptr<tiger_street> street = owned.empty() ? record->to_street() : std::move(owned[i]);
         tails[size_t(layer - 1)] = layers[size_t(layer - 1)].insert_after(std::move(street), tails[size_t(layer - 1)]);
         ++added[size_t(layer - 1)];
     }
@@ -403,68 +445,127 @@ void apply_corrections(street_layers& layers, std::string& report, progress_sink
     }
 }
 
+namespace {
+
+enum class layer_outcome { written, not_opened, not_written };
+
+struct layer_write {
+    layer_outcome outcome = layer_outcome::written;
+    long counts[4] = {};  // raw, x-short, y-short, both-short records
+};
+
+// Writes one layer's list to its file: encoded straight into a buffer that
+// is written whenever it is full.
+layer_write write_layer_file(const std::string& path, const street_list& list, bool append,
+                             std::unique_ptr<unsigned char[]>& buffer, size_t& buffer_size)
+{
+    layer_write result;
+    const std::string target = append ? path : temporary_name(path);
+    std::error_code ec;
+    uintmax_t old_size = 0;
+    binary_writer out;
+    // Appending needs the file to be there already.
+    const bool opened = append ? fs::is_regular_file(path, ec) && (old_size = fs::file_size(path, ec), !ec) &&
+                                     out.open(target, true)
+                               : out.open(target, false);
+    if (!opened) {
+        result.outcome = layer_outcome::not_opened;
+        return result;
+    }
+    size_t used = 0;
+    for (const tiger_street& street : list) {
+        const size_t bound = street_record_bound(street);
+        if (used + bound > buffer_size) {
+            out.write(buffer.get(), used);
+            used = 0;
+            if (bound > buffer_size) {
+                buffer.reset(new unsigned char[bound]);
+                buffer_size = bound;
+            }
+        }
+        unsigned char form = 0;
+        used += encode_street_record(street, buffer.get() + used, form);
+        static_assert(street_x_short >> 6 == 1 && street_y_short >> 6 == 2);
+        ++result.counts[form >> 6];
+    }
+    if (used > 0)
+        out.write(buffer.get(), used);
+    const bool written = out.close();
+    // A failed write must not leave a half county behind: the replacing
+    // file is dropped, an appended run cut off again.
+    if (written && !append)
+        replace_file(target, path, ec);
+    if (!written || ec) {
+        if (append)
+            fs::resize_file(path, old_size, ec);
+        else
+            fs::remove(target, ec);
+        result.outcome = layer_outcome::not_written;
+    }
+    return result;
+}
+
+}  // namespace
+
 bool write_layer_files(const std::string& tiger_dir, const street_layers& layers, bool append, std::string& report,
                        user_interaction& ui)
 {
+    // The layers are written on two threads, each taking layers in turn
+    // until about half the streets are its own; messages and report lines
+    // follow in layer order afterwards.
+    std::array<layer_write, layer_count> results;
+    std::array<size_t, layer_count> sizes{};
+    size_t total = 0;
+    for (int k = 0; k < layer_count; ++k) {
+        for (const tiger_street& street : layers[size_t(k)])
+            sizes[size_t(k)] += street.nodes.size() + 4;
+        total += sizes[size_t(k)];
+    }
+    std::array<bool, layer_count> on_helper{};
+    size_t helper_share = 0;
+    for (int k = layer_count; k-- > 0;) {
+        if ((helper_share + sizes[size_t(k)]) * 2 <= total + sizes[size_t(k)]) {
+            on_helper[size_t(k)] = true;
+            helper_share += sizes[size_t(k)];
+        }
+    }
+    auto write_share = [&](bool helper) {
+        size_t buffer_size = size_t(1) << 20;
+        std::unique_ptr<unsigned char[]> buffer(new unsigned char[buffer_size]);
+        for (int k = 0; k < layer_count; ++k)
+            if (on_helper[size_t(k)] == helper)
+                results[size_t(k)] = write_layer_file(tiger_dir + layer_file_name(k + 1), layers[size_t(k)], append,
+                                                      buffer, buffer_size);
+    };
+    std::thread helper;
+    if (helper_share > 0 && helper_share < total) {
+        try {
+            helper = std::thread(write_share, true);
+        } catch (const std::system_error&) {
+        }
+    }
+    write_share(false);
+    if (helper.joinable())
+        helper.join();
+    else if (helper_share > 0)
+        write_share(true);
+
     long raw = 0, x_short = 0, y_short = 0, both_short = 0;
     bool ok = true;
-    // Records are encoded straight into one buffer, written whenever it
-    // holds a megabyte.
-    size_t buffer_size = size_t(1) << 20;
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[buffer_size]);
     for (int k = 1; k <= layer_count; ++k) {
-        const std::string path = tiger_dir + layer_file_name(k);
-        const std::string target = append ? path : temporary_name(path);
-        std::error_code ec;
-        uintmax_t old_size = 0;
-        binary_writer out;
-        // Appending needs the file to be there already.
-        const bool opened = append ? fs::is_regular_file(path, ec) && (old_size = fs::file_size(path, ec), !ec) &&
-                                         out.open(target, true)
-                                   : out.open(target, false);
-        if (!opened) {
+        const layer_write& r = results[size_t(k - 1)];
+        if (r.outcome == layer_outcome::not_opened) {
             ui.show_message("Error, unable to open binary file");
             ok = false;
-            continue;
-        }
-        long counts[4] = {};  // raw, x-short, y-short, both
-        size_t used = 0;
-        for (const tiger_street& street : layers[size_t(k - 1)]) {
-            const size_t bound = street_record_bound(street);
-            if (used + bound > buffer_size) {
-                out.write(buffer.get(), used);
-                used = 0;
-                if (bound > buffer_size) {
-                    buffer.reset(new unsigned char[bound]);
-                    buffer_size = bound;
-                }
-            }
-            unsigned char form = 0;
-            used += encode_street_record(street, buffer.get() + used, form);
-            ++counts[form >> 6];
-        }
-        static_assert(street_x_short >> 6 == 1 && street_y_short >> 6 == 2);
-        long layer_raw = counts[0], layer_x = counts[1], layer_y = counts[2], layer_both = counts[3];
-        if (used > 0)
-            out.write(buffer.get(), used);
-        const bool written = out.close();
-        // A failed write must not leave a half county behind: the replacing
-        // file is dropped, an appended run cut off again.
-        if (written && !append)
-            fs::rename(target, path, ec);
-        if (!written || ec) {
-            if (append)
-                fs::resize_file(path, old_size, ec);
-            else
-                fs::remove(target, ec);
-            report += "Error, unable to write binary file " + path + "\r\n";
+        } else if (r.outcome == layer_outcome::not_written) {
+            report += "Error, unable to write binary file " + tiger_dir + layer_file_name(k) + "\r\n";
             ok = false;
-            continue;
+        } else {
+            raw += r.counts[0];
+            x_short += r.counts[1];
+            y_short += r.counts[2];
+            both_short += r.counts[3];
         }
-        raw += layer_raw;
-        x_short += layer_x;
-        y_short += layer_y;
-        both_short += layer_both;
     }
     report += format_text("Long %ld Shortlat %ld Shortlong %ld Short %ld\r\n", raw, y_short, x_short, both_short);
     return ok;
