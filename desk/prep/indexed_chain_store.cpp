@@ -121,6 +121,39 @@ struct group_key {
 static_assert(sizeof(tiger_record::name) + sizeof(tiger_record::cfcc) + sizeof(tiger_record::feature_type) <=
               sizeof(group_key));
 
+// The first n bytes (n <= 8) of a text field as a little-endian word,
+// cleared from its first zero byte on; sets ended when it had one.
+uint64_t text_word(const char* text, size_t n, bool& ended)
+{
+    uint64_t w = 0;
+    std::memcpy(&w, text, n);
+    // Bytes beyond the n count as not zero while looking for the end.
+    const uint64_t probe = n < 8 ? w | (~uint64_t(0) << (8 * n)) : w;
+    // The lowest flag marks the first zero byte.
+    const uint64_t zeros = (probe - 0x0101010101010101ull) & ~probe & 0x8080808080808080ull;
+    if (zeros == 0)
+        return w;
+    ended = true;
+    const unsigned first = unsigned(__builtin_ctzll(zeros)) / 8;
+    return first == 0 ? 0 : w & (~uint64_t(0) >> (64 - 8 * first));
+}
+
+// The canonical form of a record's group: each field up to its end or its
+// size, the rest zero.
+group_key key_of(const tiger_record& r)
+{
+    static_assert(sizeof r.name == 32 && sizeof r.cfcc == 4 && sizeof r.feature_type == 5);
+    group_key key;
+    bool ended = false;
+    for (size_t k = 0; k < 4 && !ended; ++k)
+        key.words[k] = text_word(r.name + 8 * k, 8, ended);
+    bool cfcc_ended = false, type_ended = false;
+    key.words[4] = text_word(r.cfcc, 4, cfcc_ended) | text_word(r.feature_type, 4, type_ended) << 32;
+    if (!type_ended)
+        key.words[5] = text_word(r.feature_type + 4, 1, type_ended);
+    return key;
+}
+
 uint64_t hash_of(const group_key& k)
 {
     uint64_t h = 0x243F6A8885A308D3ull;
@@ -191,17 +224,21 @@ private:
     };
 
     uint32_t group_of(const tiger_record& r);
-    // Room for two more end nodes in the group's table.
-    void make_room(group_info& g);
+    // Room for two more end nodes in the group's table; answers whether the
+    // table moved (entries found before are then elsewhere).
+    bool make_room(group_info& g);
     // The entry of the end node in the group's table, or none.
     uint32_t find_end(const group_info& g, const geo_point& p) const;
     // The same, adding the end node when absent (after make_room).
     uint32_t add_end(group_info& g, const geo_point& p);
-    uint32_t append_slot(tiger_record* record, uint32_t group);
-    void link(uint32_t slot);
+    // Entries of ends_ already known for the ends can be given (none
+    // otherwise), saving their look-up.
+    uint32_t append_slot(tiger_record* record, uint32_t group, uint32_t first_entry = none,
+                         uint32_t last_entry = none);
+    void link(uint32_t slot, uint32_t first_entry = none, uint32_t last_entry = none);
     void unlink(uint32_t slot);
     // Moves a linked record's last node to p; its first stays where it is.
-    void move_last(uint32_t slot, const geo_point& p);
+    void move_last(uint32_t slot, const geo_point& p, uint32_t entry = none);
     // Adds the end (0 first, 1 last) of a slot at the entry.
     void push_end(uint32_t slot, uint32_t end, uint32_t entry);
     void erase(uint32_t slot);
@@ -284,22 +321,14 @@ void indexed_chain_store::expect(size_t chains)
     pieces_.reserve(chains);
     // Two ends per chain, fewer where chains meet; tables at most half full,
     // and the ones a group outgrew stay behind.
-    ends_.reserve(chains * 6);
+    ends_.reserve(chains * 8);
 }
 
 uint32_t indexed_chain_store::group_of(const tiger_record& r)
 {
     if (r.name[0] == '\0' || r.nodes.empty())
         return none;  // unnamed chains are never joined
-    group_key key;
-    char* bytes = reinterpret_cast<char*>(key.words);
-    auto put = [&bytes](const char* text, size_t size) {
-        std::memcpy(bytes, text, strnlen(text, size));
-        bytes += size;
-    };
-    put(r.name, sizeof r.name);
-    put(r.cfcc, sizeof r.cfcc);
-    put(r.feature_type, sizeof r.feature_type);
+    const group_key key = key_of(r);
     const uint64_t hash = hash_of(key);
     if ((groups_.size() + 1) * 2 > group_index_.size()) {
         const size_t size = std::max<size_t>(1024, group_index_.size() * 2);
@@ -330,20 +359,20 @@ size_t point_hash(const geo_point& p)
     return size_t(mix((uint64_t(uint32_t(p.x)) << 32) | uint32_t(p.y)));
 }
 
-void indexed_chain_store::make_room(group_info& g)
+bool indexed_chain_store::make_room(group_info& g)
 {
     const size_t size = size_t(g.mask) + 1;
     if (g.mask != 0 && (g.count + 2) * 2 <= size)
-        return;
+        return false;
     // A new table at the end of ends_; the old one is left unused.
-    const size_t grown = g.mask == 0 ? 8 : size * 2;
+    const size_t grown = g.mask == 0 ? 32 : size * 2;
     const size_t old_table = g.table;
     g.table = uint32_t(ends_.size());
     ends_.resize(ends_.size() + grown, end_entry{0, 0, free_entry});
     const uint32_t old_mask = g.mask;
     g.mask = uint32_t(grown - 1);
     if (old_mask == 0)
-        return;
+        return true;
     for (size_t k = 0; k <= old_mask; ++k) {
         const end_entry e = ends_[old_table + k];
         if (e.head == free_entry)
@@ -355,6 +384,7 @@ void indexed_chain_store::make_room(group_info& g)
         for (uint32_t c = e.head; c != none; c = links_[c >> 1].next[c & 1])
             links_[c >> 1].entry[c & 1] = g.table + uint32_t(i);
     }
+    return true;
 }
 
 uint32_t indexed_chain_store::find_end(const group_info& g, const geo_point& p) const
@@ -407,7 +437,8 @@ void indexed_chain_store::reverse(rope& r)
     assembled_ = false;
 }
 
-uint32_t indexed_chain_store::append_slot(tiger_record* record, uint32_t group)
+uint32_t indexed_chain_store::append_slot(tiger_record* record, uint32_t group, uint32_t first_entry,
+                                          uint32_t last_entry)
 {
     const uint32_t slot = uint32_t(slots_.size());
     const uint32_t first = add_piece(record, true);
@@ -421,22 +452,23 @@ uint32_t indexed_chain_store::append_slot(tiger_record* record, uint32_t group)
         l.end[1] = record->nodes.back();
     }
     ++live_;
-    link(slot);
+    link(slot, first_entry, last_entry);
     segments_indexed_ = false;
     return slot;
 }
 
-void indexed_chain_store::link(uint32_t slot)
+void indexed_chain_store::link(uint32_t slot, uint32_t first_entry, uint32_t last_entry)
 {
     links& l = links_[slot];
     if (l.group == none || l.linked)
         return;
     l.linked = true;
     group_info& g = groups_[l.group];
-    make_room(g);
+    const bool moved = make_room(g);
     l.settled = false;
+    const uint32_t known[2] = {first_entry, last_entry};
     for (uint32_t end = 0; end < 2; ++end)
-        push_end(slot, end, add_end(g, l.end[end]));
+        push_end(slot, end, !moved && known[end] != none ? known[end] : add_end(g, l.end[end]));
 }
 
 void indexed_chain_store::push_end(uint32_t slot, uint32_t end, uint32_t entry)
@@ -451,7 +483,7 @@ void indexed_chain_store::push_end(uint32_t slot, uint32_t end, uint32_t entry)
     head = slot * 2 + end;
 }
 
-void indexed_chain_store::move_last(uint32_t slot, const geo_point& p)
+void indexed_chain_store::move_last(uint32_t slot, const geo_point& p, uint32_t entry)
 {
     links& l = links_[slot];
     const uint32_t code = slot * 2 + 1;
@@ -464,8 +496,8 @@ void indexed_chain_store::move_last(uint32_t slot, const geo_point& p)
     l.settled = false;
     // Growing the table moves the first node's entry along with its list.
     group_info& g = groups_[l.group];
-    make_room(g);
-    push_end(slot, 1, add_end(g, p));
+    const bool moved = make_room(g);
+    push_end(slot, 1, !moved && entry != none ? entry : add_end(g, p));
 }
 
 void indexed_chain_store::unlink(uint32_t slot)
@@ -544,11 +576,12 @@ bool indexed_chain_store::insert(std::unique_ptr<tiger_record> record)
     const geo_point bf = b->nodes.front(), bl = b->nodes.back();
     const bool reversible = b->class_digit() >= 2;
     const group_info& g = groups_[group];
-    const uint32_t found = earliest_partner(find_end(g, bf), find_end(g, bl), reversible, none);
+    const uint32_t at_first = find_end(g, bf), at_last = find_end(g, bl);
+    const uint32_t found = earliest_partner(at_first, at_last, reversible, none);
     const join_case how = found == none ? join_case::none : case_of(found, bf, bl, reversible);
     if (how == join_case::none) {
         // It met every kept record already: only a later one can join it.
-        links_[append_slot(b, group)].settled = true;
+        links_[append_slot(b, group, at_first, at_last)].settled = true;
         return false;
     }
     tiger_record* a = slots_[found];
@@ -571,6 +604,7 @@ bool indexed_chain_store::insert(std::unique_ptr<tiger_record> record)
         const rope joined{added, ropes_[found].tail, ropes_[found].owner};
         pieces_[added].next = ropes_[found].head;
         const geo_point last = links_[found].end[1];
+        const uint32_t last_entry = links_[found].entry[1];
         slots_[found] = nullptr;
         const uint32_t slot = uint32_t(slots_.size());
         slots_.push_back(a);
@@ -580,13 +614,13 @@ bool indexed_chain_store::insert(std::unique_ptr<tiger_record> record)
         l.reversible = reversible;
         l.end[0] = how == join_case::a ? bf : bl;
         l.end[1] = last;
-        link(slot);
+        link(slot, how == join_case::a ? at_first : at_last, last_entry);
     } else {
         // A followed by B (reversed in d).
         rope& r = ropes_[found];
         pieces_[r.tail].next = added;
         r.tail = added;
-        move_last(found, how == join_case::b ? bl : bf);
+        move_last(found, how == join_case::b ? bl : bf, how == join_case::b ? at_last : at_first);
     }
     segments_indexed_ = false;
     return true;
@@ -618,21 +652,23 @@ long indexed_chain_store::combine_pass()
             pieces_[r.tail].next = q.head;
             r.tail = q.tail;
             const geo_point last = lq.end[1];
+            const uint32_t last_entry = lq.entry[1], r_last_entry = li.entry[1];
             erase(found);
             if (how == join_case::a) {
-                move_last(i, last);
+                move_last(i, last, last_entry);
             } else {
                 unlink(i);
                 li.end[0] = rl;
                 li.end[1] = last;
-                link(i);
+                link(i, r_last_entry, last_entry);
             }
         } else {
             // Q followed by R (reversed in d), in Q's place.
             pieces_[q.tail].next = r.head;
             q.tail = r.tail;
+            const uint32_t entry = how == join_case::b ? li.entry[1] : li.entry[0];
             erase(i);
-            move_last(found, how == join_case::b ? rl : rf);
+            move_last(found, how == join_case::b ? rl : rf, entry);
         }
         assembled_ = false;
         ++joins;

@@ -231,7 +231,7 @@ std::array<int, layer_count> add_roads(const std::vector<tiger_record*>& records
         }
         return cut;
     };
-    const size_t half = !owned.empty() && records.size() >= 4096 ? records.size() / 2 : records.size();
+    const size_t half = !owned.empty() && records.size() >= 2048 ? records.size() / 2 : records.size();
     int helper_cut = 0;
     std::thread helper;
     if (half < records.size()) {
