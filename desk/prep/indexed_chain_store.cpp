@@ -121,14 +121,15 @@ struct group_key {
 static_assert(sizeof(tiger_record::name) + sizeof(tiger_record::cfcc) + sizeof(tiger_record::feature_type) <=
               sizeof(group_key));
 
-// The first n bytes (n <= 8) of a text field as a little-endian word,
+// The first N bytes (N <= 8) of a text field as a little-endian word,
 // cleared from its first zero byte on; sets ended when it had one.
-uint64_t text_word(const char* text, size_t n, bool& ended)
+template <size_t N>
+inline uint64_t text_word(const char* text, bool& ended)
 {
     uint64_t w = 0;
-    std::memcpy(&w, text, n);
-    // Bytes beyond the n count as not zero while looking for the end.
-    const uint64_t probe = n < 8 ? w | (~uint64_t(0) << (8 * n)) : w;
+    std::memcpy(&w, text, N);
+    // Bytes beyond the N count as not zero while looking for the end.
+    const uint64_t probe = N < 8 ? w | (~uint64_t(0) << (8 * (N % 8))) : w;
     // The lowest flag marks the first zero byte.
     const uint64_t zeros = (probe - 0x0101010101010101ull) & ~probe & 0x8080808080808080ull;
     if (zeros == 0)
@@ -146,11 +147,11 @@ group_key key_of(const tiger_record& r)
     group_key key;
     bool ended = false;
     for (size_t k = 0; k < 4 && !ended; ++k)
-        key.words[k] = text_word(r.name + 8 * k, 8, ended);
+        key.words[k] = text_word<8>(r.name + 8 * k, ended);
     bool cfcc_ended = false, type_ended = false;
-    key.words[4] = text_word(r.cfcc, 4, cfcc_ended) | text_word(r.feature_type, 4, type_ended) << 32;
+    key.words[4] = text_word<4>(r.cfcc, cfcc_ended) | text_word<4>(r.feature_type, type_ended) << 32;
     if (!type_ended)
-        key.words[5] = text_word(r.feature_type + 4, 1, type_ended);
+        key.words[5] = text_word<1>(r.feature_type + 4, type_ended);
     return key;
 }
 
