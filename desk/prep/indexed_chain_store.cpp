@@ -282,7 +282,9 @@ private:
     std::vector<piece> pieces_;
     std::vector<rope> ropes_;  // per slot
     bool assembled_ = true;    // every kept record is a single forward piece
-    std::vector<geo_point> scratch_nodes_;
+    // The nodes of the record being put together.
+    std::unique_ptr<geo_point[]> scratch_nodes_;
+    size_t scratch_room_ = 0;
     segment_list scratch_segments_;
 
     std::vector<tiger_record*> slots_;  // the record of each slot (owned by pieces_); null once joined away
@@ -711,8 +713,18 @@ void indexed_chain_store::assemble(uint32_t slot, bool fresh)
         slots_[slot] = copy;
         owner = copy;
     }
-    scratch_nodes_.clear();
     scratch_segments_.clear();
+    size_t used = 0;
+    auto room_for = [this, &used](size_t n) {
+        if (used + n <= scratch_room_)
+            return;
+        const size_t room = std::max(used + n, scratch_room_ * 2 + 64);
+        std::unique_ptr<geo_point[]> grown(new geo_point[room]);
+        if (used > 0)
+            std::memcpy(grown.get(), scratch_nodes_.get(), used * sizeof(geo_point));
+        scratch_nodes_ = std::move(grown);
+        scratch_room_ = room;
+    };
     int32_t min_x = owner->min_x, min_y = owner->min_y, max_x = owner->max_x, max_y = owner->max_y;
     for (uint32_t p = r.head; p != none; p = pieces_[p].next) {
         const piece& x = pieces_[p];
@@ -722,8 +734,9 @@ void indexed_chain_store::assemble(uint32_t slot, bool fresh)
             max_x = std::max({max_x, x.from.x, x.to.x});
             max_y = std::max({max_y, x.from.y, x.to.y});
             scratch_segments_.push_back({x.tlid, 2, x.backward});
-            scratch_nodes_.push_back(x.backward ? x.to : x.from);
-            scratch_nodes_.push_back(x.backward ? x.from : x.to);
+            room_for(2);
+            scratch_nodes_[used++] = x.backward ? x.to : x.from;
+            scratch_nodes_[used++] = x.backward ? x.from : x.to;
             continue;
         }
         const tiger_record& chain = *x.record;
@@ -733,9 +746,12 @@ void indexed_chain_store::assemble(uint32_t slot, bool fresh)
         max_y = std::max(max_y, chain.max_y);
         const geo_point* nodes = chain.nodes.data();
         const size_t n = chain.nodes.size();
+        room_for(n);
         if (!x.backward) {
             scratch_segments_.append(chain.segments.begin(), chain.segments.end());
-            scratch_nodes_.insert(scratch_nodes_.end(), nodes, nodes + n);
+            if (n > 0)
+                std::memcpy(scratch_nodes_.get() + used, nodes, n * sizeof(geo_point));
+            used += n;
         } else {
             for (size_t k = chain.segments.size(); k-- > 0;) {
                 tiger_segment s = chain.segments[k];
@@ -743,10 +759,10 @@ void indexed_chain_store::assemble(uint32_t slot, bool fresh)
                 scratch_segments_.push_back(s);
             }
             for (size_t k = n; k-- > 0;)
-                scratch_nodes_.push_back(nodes[k]);
+                scratch_nodes_[used++] = nodes[k];
         }
     }
-    owner->nodes.assign(scratch_nodes_.data(), scratch_nodes_.size());
+    owner->nodes.assign(scratch_nodes_.get(), used);
     owner->segments = scratch_segments_;
     owner->min_x = min_x;
     owner->min_y = min_y;
