@@ -295,7 +295,7 @@ private:
     std::vector<end_entry> ends_;
     size_t live_ = 0;
 
-    // TLID -> (slot, segment) of its first segment in list order: a table
+    // TLID -> (record, segment) of its first segment in list order: a table
     // over the TLID range when the county numbers its chains densely, as
     // TIGER does, else a hash.
     std::vector<std::pair<tiger_record*, uint32_t>> tlid_places_;
