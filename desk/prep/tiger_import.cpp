@@ -70,7 +70,10 @@ void replace_file(const std::string& from, const std::string& to, std::error_cod
 {
     ec.clear();
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+    // Only a file is exchanged: a folder in the way fails as before.
+    std::error_code type_ec;
+    if (fs::symlink_status(to, type_ec).type() != fs::file_type::directory &&
+        ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
         ::unlink(from.c_str());
         return;
     }
