@@ -339,7 +339,8 @@ TEST(tiger_import, replaces_appends_and_keeps_layer_files)
         EXPECT_NE(blocked_report.find("Error, unable to write binary file " + blocked.file("TigerA4.binary")),
                   std::string::npos)
             << blocked_report;
-        EXPECT_EQ(test::read_file_bytes(blocked.file("TigerA2.binary")), test::read_file_bytes(out.file("TigerA2.binary")));
+        EXPECT_EQ(test::read_file_bytes(blocked.file("TigerA2.binary")),
+                  test::read_file_bytes(out.file("TigerA2.binary")));
     }
 
     // A county file that cannot be read leaves the layer files as they are.
