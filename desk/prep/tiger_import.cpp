@@ -9,12 +9,6 @@
 #include <thread>
 #include <unordered_map>
 
-#if defined(__linux__)
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-#endif
-
 #include "common/text_format.h"
 #include "desk/mapdata/layer_reader.h"
 #include "desk/prep/fixed_columns.h"
@@ -60,25 +54,6 @@ bool is_county_extension(const std::string& extension)
 std::string temporary_name(const std::string& path)
 {
     return path + ".part";
-}
-
-// Puts the finished file in the place of the old one at once. Where it can,
-// the two are exchanged and the old one then removed: renaming over a file
-// makes some file systems write the new one out then and there, which costs
-// more than the rest of writing a county's layers.
-void replace_file(const std::string& from, const std::string& to, std::error_code& ec)
-{
-    ec.clear();
-#if defined(__linux__) && defined(RENAME_EXCHANGE)
-    // Only a file is exchanged: a folder in the way fails as before.
-    std::error_code type_ec;
-    if (fs::symlink_status(to, type_ec).type() != fs::file_type::directory &&
-        ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
-        ::unlink(from.c_str());
-        return;
-    }
-#endif
-    fs::rename(from, to, ec);
 }
 
 }  // namespace
@@ -497,7 +472,7 @@ layer_write write_layer_file(const std::string& path, const street_list& list, b
     // A failed write must not leave a half county behind: the replacing
     // file is dropped, an appended run cut off again.
     if (written && !append)
-        replace_file(target, path, ec);
+        fs::rename(target, path, ec);
     if (!written || ec) {
         if (append)
             fs::resize_file(path, old_size, ec);
