@@ -292,6 +292,7 @@ private:
     std::vector<group_info> groups_;
     std::vector<group_slot> group_index_;
     size_t group_mask_ = 0;
+    uint32_t last_group_ = none;  // the group found last
     std::vector<end_entry> ends_;
     size_t live_ = 0;
 
@@ -332,6 +333,9 @@ uint32_t indexed_chain_store::group_of(const tiger_record& r)
     if (r.name[0] == '\0' || r.nodes.empty())
         return none;  // unnamed chains are never joined
     const group_key key = key_of(r);
+    // A street's chains mostly come one after the other.
+    if (last_group_ != none && groups_[last_group_].key == key)
+        return last_group_;
     const uint64_t hash = hash_of(key);
     if ((groups_.size() + 1) * 2 > group_index_.size()) {
         const size_t size = std::max<size_t>(1024, group_index_.size() * 2);
@@ -349,12 +353,12 @@ uint32_t indexed_chain_store::group_of(const tiger_record& r)
     for (; group_index_[i].group != none; i = (i + 1) & group_mask_) {
         const group_slot& s = group_index_[i];
         if (s.hash == hash && groups_[s.group].key == key)
-            return s.group;
+            return last_group_ = s.group;
     }
     const uint32_t group = uint32_t(groups_.size());
     group_index_[i] = {hash, group};
     groups_.push_back({key});
-    return group;
+    return last_group_ = group;
 }
 
 size_t point_hash(const geo_point& p)
