@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -387,6 +388,29 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
     return true;
 }
 
+namespace {
+
+// "Correcting %12ld/%12ld", without printf: it is due every 250 streets.
+std::string correcting_status(long corrections, long streets)
+{
+    char text[64] = "Correcting ";
+    char* p = text + 11;
+    auto put = [&p](long value) {
+        char digits[24];
+        const int length = int(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+        for (int i = length; i < 12; ++i)
+            *p++ = ' ';
+        std::memcpy(p, digits, size_t(length));
+        p += length;
+    };
+    put(corrections);
+    *p++ = '/';
+    put(streets);
+    return std::string(text, p);
+}
+
+}  // namespace
+
 void apply_corrections(street_layers& layers, std::string& report, progress_sink& progress)
 {
     long corrections = 0, streets = 0;
@@ -418,7 +442,7 @@ void apply_corrections(street_layers& layers, std::string& report, progress_sink
             }
             ++streets;
             if (streets % 250 == 0)
-                progress.set_status(format_text("Correcting %12ld/%12ld", corrections, streets));
+                progress.set_status(correcting_status(corrections, streets));
         }
     }
 }
