@@ -7,6 +7,9 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "desk/prep/text_line_reader.h"
 #include "desk/prep/tiger_import.h"
@@ -68,7 +71,10 @@ const std::string dc_file = std::string(QUILL_SOURCE_DIR) + "/../shared/data/tig
 void import_once(benchmark::State& state, const county_input& input, bool literal)
 {
     silent_interaction ui;
-    const std::string out = (input.dir / "out").string() + "/";
+    // Every process writes its own layer files: benchmarks run at once must
+    // not replace each other's.
+    const fs::path out_dir = input.dir / ("out-" + std::to_string(::getpid()));
+    const std::string out = out_dir.string() + "/";
     fs::create_directories(out);
     for (auto _ : state) {
         street_layers layers;
@@ -80,6 +86,8 @@ void import_once(benchmark::State& state, const county_input& input, bool litera
             state.SkipWithError("import failed");
         benchmark::DoNotOptimize(report);
     }
+    std::error_code ec;
+    fs::remove_all(out_dir, ec);
 }
 
 void read_lines_once(benchmark::State& state, const county_input& input)

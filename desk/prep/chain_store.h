@@ -40,8 +40,18 @@ public:
     // The kept records in list order.
     virtual std::vector<tiger_record*> records() const = 0;
     // The first record in list order holding a segment with this TLID, with
-    // the first such segment; null when none does.
+    // the first such segment; null when none does. The first look-up after
+    // inserts or joins may make the records anew: pointers from records()
+    // taken before it are then stale.
     virtual tiger_record* find_segment(int32_t tlid, int& segment) = 0;
+    // Hands the kept records over in list order, leaving the store empty, so
+    // that they can become the streets themselves; false when this store
+    // does not (the caller then copies them).
+    virtual bool take_records(std::vector<std::unique_ptr<tiger_record>>& out)
+    {
+        (void)out;
+        return false;
+    }
 };
 
 // Finds the same joins in the same order as comparing every pair, through

@@ -15,9 +15,34 @@ bool fits_16(int32_t a, int32_t b)
     return delta >= -32768 && delta <= 32767;
 }
 
+template <bool XShort, bool YShort>
+unsigned char* put_deltas(unsigned char* p, const geo_point* nodes, size_t n)
+{
+    for (size_t i = 1; i < n; ++i) {
+        // Deltas wrap like the 32-bit fields they are stored in.
+        const uint32_t dx = uint32_t(nodes[i].x) - uint32_t(nodes[i - 1].x);
+        const uint32_t dy = uint32_t(nodes[i].y) - uint32_t(nodes[i - 1].y);
+        if constexpr (XShort) {
+            put_le16(p, uint16_t(dx));
+            p += 2;
+        } else {
+            put_le32(p, dx);
+            p += 4;
+        }
+        if constexpr (YShort) {
+            put_le16(p, uint16_t(dy));
+            p += 2;
+        } else {
+            put_le32(p, dy);
+            p += 4;
+        }
+    }
+    return p;
+}
+
 }  // namespace
 
-unsigned char append_street_record(const tiger_street& street, std::vector<unsigned char>& out)
+size_t encode_street_record(const tiger_street& street, unsigned char* out, unsigned char& form)
 {
     const size_t name_length = strnlen(street.name, size_t(street_name_max));
     const geo_point* nodes = street.nodes.data();
@@ -27,12 +52,8 @@ unsigned char append_street_record(const tiger_street& street, std::vector<unsig
         xs &= fits_16(nodes[i].x, nodes[i - 1].x);
         ys &= fits_16(nodes[i].y, nodes[i - 1].y);
     }
-    const unsigned char form = (xs ? street_x_short : 0) | (ys ? street_y_short : 0);
-    const size_t node_bytes =
-        n == 0 ? 0 : form == 0 ? 8 * n : 8 + (n - 1) * ((xs ? 2 : 4) + (ys ? 2 : 4));
-    const size_t start = out.size();
-    out.resize(start + street_header_size + name_length + node_bytes);
-    unsigned char* p = out.data() + start;
+    form = (xs ? street_x_short : 0) | (ys ? street_y_short : 0);
+    unsigned char* p = out;
     p[0] = static_cast<unsigned char>(form | name_length);
     p[1] = static_cast<unsigned char>(street.state);
     put_le16(p + 2, street.county);
@@ -41,29 +62,33 @@ unsigned char append_street_record(const tiger_street& street, std::vector<unsig
     std::memcpy(p + street_header_size, street.name, name_length);
     p += street_header_size + name_length;
     if (n == 0)
-        return form;
+        return size_t(p - out);
+    if (form == 0) {
+        for (size_t i = 0; i < n; ++i) {
+            put_le32(p, uint32_t(nodes[i].x));
+            put_le32(p + 4, uint32_t(nodes[i].y));
+            p += 8;
+        }
+        return size_t(p - out);
+    }
     put_le32(p, uint32_t(nodes[0].x));
     put_le32(p + 4, uint32_t(nodes[0].y));
     p += 8;
-    for (size_t i = 1; i < n; ++i) {
-        // Deltas wrap like the 32-bit fields they are stored in.
-        const uint32_t dx = form == 0 ? uint32_t(nodes[i].x) : uint32_t(nodes[i].x) - uint32_t(nodes[i - 1].x);
-        const uint32_t dy = form == 0 ? uint32_t(nodes[i].y) : uint32_t(nodes[i].y) - uint32_t(nodes[i - 1].y);
-        if (xs) {
-            put_le16(p, uint16_t(dx));
-            p += 2;
-        } else {
-            put_le32(p, dx);
-            p += 4;
-        }
-        if (ys) {
-            put_le16(p, uint16_t(dy));
-            p += 2;
-        } else {
-            put_le32(p, dy);
-            p += 4;
-        }
-    }
+    if (xs && ys)
+        p = put_deltas<true, true>(p, nodes, n);
+    else if (xs)
+        p = put_deltas<true, false>(p, nodes, n);
+    else
+        p = put_deltas<false, true>(p, nodes, n);
+    return size_t(p - out);
+}
+
+unsigned char append_street_record(const tiger_street& street, std::vector<unsigned char>& out)
+{
+    const size_t start = out.size();
+    out.resize(start + street_record_bound(street));
+    unsigned char form = 0;
+    out.resize(start + encode_street_record(street, out.data() + start, form));
     return form;
 }
 

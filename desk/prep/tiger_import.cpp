@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "common/text_format.h"
@@ -181,27 +183,56 @@ void read_shape_points(const std::string& shape_file, chain_store& store, std::s
 
 namespace {
 
-// make_roads, answering how many streets each layer gained.
-std::array<int, layer_count> add_roads(const chain_store& store, street_layers& layers, std::string& report,
-                                       progress_sink& progress)
+// make_roads over the records, answering how many streets each layer
+// gained. Records the caller owns (owned, beside records) become the streets
+// themselves; others are copied.
+std::array<int, layer_count> add_roads(const std::vector<tiger_record*>& records,
+                                       std::vector<std::unique_ptr<tiger_record>>& owned, street_layers& layers,
+                                       std::string& report, progress_sink& progress)
 {
     std::array<int, layer_count> added{};
-    const std::vector<tiger_record*> records = store.records();
     const int state = records.empty() ? 0 : records.front()->state;
     const int county = records.empty() ? 0 : records.front()->county;
     progress.set_status(format_text("make_roads: %02d%03d", state, county));
     std::array<tiger_street*, layer_count> tails{};
     for (int k = 0; k < layer_count; ++k)
         tails[size_t(k)] = layers[size_t(k)].last();
-    int cut = 0;
-    for (tiger_record* record : records) {
-        record->fix_reversed_segments();
-        cut += record->reduce();
+    // What each record goes through on its own: on two threads when the
+    // records become the streets themselves (nothing is allocated then).
+    auto prepare = [&records, &owned](size_t from, size_t to) {
+        int cut = 0;
+        for (size_t i = from; i < to; ++i) {
+            tiger_record* record = records[i];
+            record->fix_reversed_segments();
+            cut += record->reduce();
+            if (!owned.empty())
+                record->become_street();
+        }
+        return cut;
+    };
+    const size_t half = !owned.empty() && records.size() >= 2048 ? records.size() / 2 : records.size();
+    int helper_cut = 0;
+    std::thread helper;
+    if (half < records.size()) {
+        try {
+            helper = std::thread([&] { helper_cut = prepare(half, records.size()); });
+        } catch (const std::system_error&) {
+        }
+    }
+    int cut = prepare(0, half);
+    if (helper.joinable())
+        helper.join();
+    else if (half < records.size())
+        helper_cut = prepare(half, records.size());
+    cut += helper_cut;
+    for (size_t i = 0; i < records.size(); ++i) {
+        tiger_record* record = records[i];
         int layer = record->class_digit();
         // Classes above 7 do not occur for roads; they go with the others.
         if (layer <= 0 || layer > last_layer)
             layer = last_layer;
-        tails[size_t(layer - 1)] = layers[size_t(layer - 1)].insert_after(record->to_street(), tails[size_t(layer - 1)]);
+        std::unique_ptr<tiger_street> street = owned.empty() ? record->to_street() : std::move(owned[i]);
+        tails[size_t(layer - 1)] = layers[size_t(layer - 1)].insert_after(std::move(street), tails[size_t(layer - 1)]);
         ++added[size_t(layer - 1)];
     }
     report += format_text("tiger_record.reduce: %d nodes cut\r\n", cut);
@@ -212,7 +243,8 @@ std::array<int, layer_count> add_roads(const chain_store& store, street_layers& 
 
 void make_roads(const chain_store& store, street_layers& layers, std::string& report, progress_sink& progress)
 {
-    add_roads(store, layers, report, progress);
+    std::vector<std::unique_ptr<tiger_record>> none;
+    add_roads(store.records(), none, layers, report, progress);
 }
 
 namespace {
@@ -329,7 +361,6 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
     auto progress = ui.open_progress(false);
     if (!read_chain_file(file_name, *store, false, report, ui, *progress))
         return false;
-
     for (int pass = 0;; ++pass) {
         progress->set_status("combine_pass");
         const long joins = store->combine_pass();
@@ -341,11 +372,44 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
     progress->set_status(format_text("Reading %s", shape_file.c_str()));
     read_shape_points(shape_file, *store, report, ui);
     // The lists were emptied above: what they gained is what they hold.
-    const std::array<int, layer_count> counts = add_roads(*store, layers, report, *progress);
+    // Only a store of its own gives its records up: a caller's keeps them.
+    std::vector<std::unique_ptr<tiger_record>> owned;
+    std::vector<tiger_record*> records;
+    if (own_store && store->take_records(owned)) {
+        records.reserve(owned.size());
+        for (const auto& r : owned)
+            records.push_back(r.get());
+    } else {
+        records = store->records();
+    }
+    const std::array<int, layer_count> counts = add_roads(records, owned, layers, report, *progress);
     for (int k = 1; k <= layer_count; ++k)
         report += format_text("Layer %d has %d streets.\r\n", k, counts[size_t(k - 1)]);
     return true;
 }
+
+namespace {
+
+// "Correcting %12ld/%12ld", without printf: it is due every 250 streets.
+std::string correcting_status(long corrections, long streets)
+{
+    char text[64] = "Correcting ";
+    char* p = text + 11;
+    auto put = [&p](long value) {
+        char digits[24];
+        const int length = int(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+        for (int i = length; i < 12; ++i)
+            *p++ = ' ';
+        std::memcpy(p, digits, size_t(length));
+        p += length;
+    };
+    put(corrections);
+    *p++ = '/';
+    put(streets);
+    return std::string(text, p);
+}
+
+}  // namespace
 
 void apply_corrections(street_layers& layers, std::string& report, progress_sink& progress)
 {
@@ -378,76 +442,132 @@ void apply_corrections(street_layers& layers, std::string& report, progress_sink
             }
             ++streets;
             if (streets % 250 == 0)
-                progress.set_status(format_text("Correcting %12ld/%12ld", corrections, streets));
+                progress.set_status(correcting_status(corrections, streets));
         }
     }
 }
 
+namespace {
+
+enum class layer_outcome { written, not_opened, not_written };
+
+struct layer_write {
+    layer_outcome outcome = layer_outcome::written;
+    long counts[4] = {};  // raw, x-short, y-short, both-short records
+};
+
+// Writes one layer's list to its file: encoded straight into a buffer that
+// is written whenever it is full.
+layer_write write_layer_file(const std::string& path, const street_list& list, bool append,
+                             std::unique_ptr<unsigned char[]>& buffer, size_t& buffer_size)
+{
+    layer_write result;
+    const std::string target = append ? path : temporary_name(path);
+    std::error_code ec;
+    uintmax_t old_size = 0;
+    binary_writer out;
+    // Appending needs the file to be there already.
+    const bool opened = append ? fs::is_regular_file(path, ec) && (old_size = fs::file_size(path, ec), !ec) &&
+                                     out.open(target, true)
+                               : out.open(target, false);
+    if (!opened) {
+        result.outcome = layer_outcome::not_opened;
+        return result;
+    }
+    size_t used = 0;
+    for (const tiger_street& street : list) {
+        const size_t bound = street_record_bound(street);
+        if (used + bound > buffer_size) {
+            out.write(buffer.get(), used);
+            used = 0;
+            if (bound > buffer_size) {
+                buffer.reset(new unsigned char[bound]);
+                buffer_size = bound;
+            }
+        }
+        unsigned char form = 0;
+        used += encode_street_record(street, buffer.get() + used, form);
+        static_assert(street_x_short >> 6 == 1 && street_y_short >> 6 == 2);
+        ++result.counts[form >> 6];
+    }
+    if (used > 0)
+        out.write(buffer.get(), used);
+    const bool written = out.close();
+    // A failed write must not leave a half county behind: the replacing
+    // file is dropped, an appended run cut off again.
+    if (written && !append)
+        fs::rename(target, path, ec);
+    if (!written || ec) {
+        if (append)
+            fs::resize_file(path, old_size, ec);
+        else
+            fs::remove(target, ec);
+        result.outcome = layer_outcome::not_written;
+    }
+    return result;
+}
+
+}  // namespace
+
 bool write_layer_files(const std::string& tiger_dir, const street_layers& layers, bool append, std::string& report,
                        user_interaction& ui)
 {
+    // The layers are written on two threads, each taking layers in turn
+    // until about half the streets are its own; messages and report lines
+    // follow in layer order afterwards.
+    std::array<layer_write, layer_count> results;
+    std::array<size_t, layer_count> sizes{};
+    size_t total = 0;
+    for (int k = 0; k < layer_count; ++k) {
+        for (const tiger_street& street : layers[size_t(k)])
+            sizes[size_t(k)] += street.nodes.size() + 4;
+        total += sizes[size_t(k)];
+    }
+    std::array<bool, layer_count> on_helper{};
+    size_t helper_share = 0;
+    for (int k = layer_count; k-- > 0;) {
+        if ((helper_share + sizes[size_t(k)]) * 2 <= total + sizes[size_t(k)]) {
+            on_helper[size_t(k)] = true;
+            helper_share += sizes[size_t(k)];
+        }
+    }
+    auto write_share = [&](bool helper) {
+        size_t buffer_size = size_t(1) << 20;
+        std::unique_ptr<unsigned char[]> buffer(new unsigned char[buffer_size]);
+        for (int k = 0; k < layer_count; ++k)
+            if (on_helper[size_t(k)] == helper)
+                results[size_t(k)] = write_layer_file(tiger_dir + layer_file_name(k + 1), layers[size_t(k)], append,
+                                                      buffer, buffer_size);
+    };
+    std::thread helper;
+    if (helper_share > 0 && helper_share < total) {
+        try {
+            helper = std::thread(write_share, true);
+        } catch (const std::system_error&) {
+        }
+    }
+    write_share(false);
+    if (helper.joinable())
+        helper.join();
+    else if (helper_share > 0)
+        write_share(true);
+
     long raw = 0, x_short = 0, y_short = 0, both_short = 0;
     bool ok = true;
-    constexpr size_t flush_bytes = size_t(1) << 20;
-    std::vector<unsigned char> buffer;
-    buffer.reserve(flush_bytes + 4096);
     for (int k = 1; k <= layer_count; ++k) {
-        const std::string path = tiger_dir + layer_file_name(k);
-        const std::string target = append ? path : temporary_name(path);
-        std::error_code ec;
-        uintmax_t old_size = 0;
-        binary_writer out;
-        // Appending needs the file to be there already.
-        const bool opened = append ? fs::is_regular_file(path, ec) && (old_size = fs::file_size(path, ec), !ec) &&
-                                         out.open(target, true)
-                                   : out.open(target, false);
-        if (!opened) {
+        const layer_write& r = results[size_t(k - 1)];
+        if (r.outcome == layer_outcome::not_opened) {
             ui.show_message("Error, unable to open binary file");
             ok = false;
-            continue;
-        }
-        long layer_raw = 0, layer_x = 0, layer_y = 0, layer_both = 0;
-        buffer.clear();
-        for (const tiger_street& street : layers[size_t(k - 1)]) {
-            if (buffer.size() >= flush_bytes) {
-                out.write(buffer.data(), buffer.size());
-                buffer.clear();
-            }
-            switch (append_street_record(street, buffer)) {
-            case 0:
-                ++layer_raw;
-                break;
-            case street_x_short:
-                ++layer_x;
-                break;
-            case street_y_short:
-                ++layer_y;
-                break;
-            default:
-                ++layer_both;
-                break;
-            }
-        }
-        if (!buffer.empty())
-            out.write(buffer.data(), buffer.size());
-        const bool written = out.close();
-        // A failed write must not leave a half county behind: the replacing
-        // file is dropped, an appended run cut off again.
-        if (written && !append)
-            fs::rename(target, path, ec);
-        if (!written || ec) {
-            if (append)
-                fs::resize_file(path, old_size, ec);
-            else
-                fs::remove(target, ec);
-            report += "Error, unable to write binary file " + path + "\r\n";
+        } else if (r.outcome == layer_outcome::not_written) {
+            report += "Error, unable to write binary file " + tiger_dir + layer_file_name(k) + "\r\n";
             ok = false;
-            continue;
+        } else {
+            raw += r.counts[0];
+            x_short += r.counts[1];
+            y_short += r.counts[2];
+            both_short += r.counts[3];
         }
-        raw += layer_raw;
-        x_short += layer_x;
-        y_short += layer_y;
-        both_short += layer_both;
     }
     report += format_text("Long %ld Shortlat %ld Shortlong %ld Short %ld\r\n", raw, y_short, x_short, both_short);
     return ok;

@@ -56,6 +56,15 @@ public:
     const tiger_segment& back() const { return data_[size_ - 1]; }
 
     void clear() { size_ = 0; }
+    // Empties the list and frees its heap block.
+    void release()
+    {
+        if (data_ != inline_)
+            std::free(data_);
+        data_ = inline_;
+        size_ = 0;
+        capacity_ = 1;
+    }
     void push_back(const tiger_segment& s)
     {
         if (size_ == capacity_) {
@@ -111,9 +120,11 @@ class tiger_record : public tiger_street {
 public:
     tiger_record() = default;
 
-    // A county import makes and drops tens of thousands of them.
-    static void* operator new(size_t size) { return block_pool<sizeof_tiger_record>::allocate(size); }
-    static void operator delete(void* p, size_t size) { block_pool<sizeof_tiger_record>::release(p, size); }
+    // A county import makes and drops tens of thousands of them, and then
+    // walks them again and again: they are laid out one after the other in
+    // the order they are made (see tiger_record.cpp).
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
 
     char cfcc[4] = {'0', '0', '0', '\0'};
     char feature_type[5] = {};  // as read, blank-padded
@@ -127,6 +138,10 @@ public:
     // Puts other's segments and nodes after this record's (the shared end
     // node is then present twice); answers other's node count.
     int32_t append(const tiger_record& other);
+    // Becomes front followed by this record: what front.append(*this) would
+    // make of front, built in this record's storage (which is the longer one
+    // when a new chain joins a kept record).
+    void prepend(const tiger_record& front);
     // Reverses nodes and segments and flips every segment's direction.
     void reverse();
     // Widens the bounds by the points and inserts them, in order, before the
@@ -142,6 +157,8 @@ public:
     // The street this record becomes: state, county, name, the first
     // segment's TLID, the nodes and their bounds.
     std::unique_ptr<tiger_street> to_street() const;
+    // Makes this record that street in place: to_street() without a copy.
+    void become_street();
 };
 
 static_assert(sizeof(tiger_record) == sizeof_tiger_record, "update sizeof_tiger_record");

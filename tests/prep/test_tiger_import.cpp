@@ -326,6 +326,22 @@ TEST(tiger_import, replaces_appends_and_keeps_layer_files)
     EXPECT_EQ(test::read_file_bytes(out.file("TigerA4.binary")), once + once);
     ASSERT_TRUE(import_county(files.bw1(), out.dir(), layers, report, false, ui));
     EXPECT_EQ(test::read_file_bytes(out.file("TigerA4.binary")), once);
+    for (const auto& entry : std::filesystem::directory_iterator(out.dir()))
+        EXPECT_EQ(entry.path().extension(), ".binary") << entry.path();  // no temporary file left
+
+    // A folder where a layer file belongs stays; that layer is reported.
+    {
+        test::temp_dir blocked;
+        std::filesystem::create_directory(blocked.file("TigerA4.binary"));
+        std::string blocked_report;
+        EXPECT_FALSE(import_county(files.bw1(), blocked.dir(), layers, blocked_report, false, ui));
+        EXPECT_TRUE(std::filesystem::is_directory(blocked.file("TigerA4.binary")));
+        EXPECT_NE(blocked_report.find("Error, unable to write binary file " + blocked.file("TigerA4.binary")),
+                  std::string::npos)
+            << blocked_report;
+        EXPECT_EQ(test::read_file_bytes(blocked.file("TigerA2.binary")),
+                  test::read_file_bytes(out.file("TigerA2.binary")));
+    }
 
     // A county file that cannot be read leaves the layer files as they are.
     const std::string before = layer_bytes(out);
