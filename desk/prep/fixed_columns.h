@@ -73,20 +73,18 @@ namespace quill {
     return parse_decimal(column_text(record, first, last));
 }
 
-// column_number for fields of 8 to 16 columns that the record holds whole,
-// as TLIDs and coordinates are: when the field ends in eight digits and
-// only blanks, a sign and digits come before them, the number is read in
-// one go; anything else goes through column_number.
-[[gnu::always_inline]] inline int64_t wide_column_number(std::string_view record, size_t first, size_t last)
+// parse_decimal of the Width (8 to 16) characters at p, as TLIDs and
+// coordinates are written: when they end in eight digits and only blanks,
+// a sign and digits come before those, the number is read in one go.
+template <size_t Width>
+[[gnu::always_inline]] inline int64_t fixed_wide_number(const char* p)
 {
-    const size_t width = last - first + 1;
-    if (std::endian::native == std::endian::little && first >= 1 && width >= 8 && width <= 16 &&
-        last <= record.size()) {
-        const char* p = record.data() + first - 1;
+    static_assert(Width >= 8 && Width <= 16);
+    if constexpr (std::endian::native == std::endian::little) {
         uint64_t tail;
-        std::memcpy(&tail, p + width - 8, 8);
+        std::memcpy(&tail, p + Width - 8, 8);
         if (are_eight_digits(tail)) {
-            const size_t head = width - 8;
+            constexpr size_t head = Width - 8;
             size_t i = 0;
             while (i < head && (p[i] == ' ' || p[i] == '\t'))
                 ++i;
@@ -102,6 +100,28 @@ namespace quill {
                 value = value * 100000000 + int64_t(eight_digits_value(tail));
                 return negative ? -value : value;
             }
+        }
+    }
+    return parse_decimal(std::string_view(p, Width));
+}
+
+// column_number for fields of 8 to 16 columns, through fixed_wide_number
+// when the record holds the field whole.
+[[gnu::always_inline]] inline int64_t wide_column_number(std::string_view record, size_t first, size_t last)
+{
+    if (first >= 1 && last <= record.size() && last >= first) {
+        const char* p = record.data() + first - 1;
+        switch (last - first + 1) {
+        case 8: return fixed_wide_number<8>(p);
+        case 9: return fixed_wide_number<9>(p);
+        case 10: return fixed_wide_number<10>(p);
+        case 11: return fixed_wide_number<11>(p);
+        case 12: return fixed_wide_number<12>(p);
+        case 13: return fixed_wide_number<13>(p);
+        case 14: return fixed_wide_number<14>(p);
+        case 15: return fixed_wide_number<15>(p);
+        case 16: return fixed_wide_number<16>(p);
+        default: break;
         }
     }
     return column_number(record, first, last);

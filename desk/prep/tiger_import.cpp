@@ -113,8 +113,22 @@ std::unique_ptr<tiger_record> parse_chain_record(std::string_view line, std::str
 
 int parse_shape_record(std::string_view line, int32_t& tlid, int32_t longitudes[10], int32_t latitudes[10])
 {
-    tlid = int32_t(wide_column_number(line, 6, 15));
     int n = 0;
+    if (line.size() >= shape_record_length) {
+        // A full record: the fields at their fixed places.
+        const char* p = line.data();
+        tlid = int32_t(fixed_wide_number<10>(p + 5));
+        for (p += 18; n < 10; ++n, p += 19) {
+            const int64_t x = fixed_wide_number<10>(p);
+            const int64_t y = fixed_wide_number<9>(p + 10);
+            if (x == 0 || y == 0)
+                break;
+            longitudes[n] = int32_t(x);
+            latitudes[n] = int32_t(y);
+        }
+        return n;
+    }
+    tlid = int32_t(wide_column_number(line, 6, 15));
     for (size_t k = 0; k < 10; ++k) {
         const int64_t x = wide_column_number(line, 19 + 19 * k, 28 + 19 * k);
         const int64_t y = wide_column_number(line, 29 + 19 * k, 37 + 19 * k);

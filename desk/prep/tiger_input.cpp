@@ -50,12 +50,17 @@ void parse_chain_fields(std::string_view line, chain_fields& f)
     std::memset(f.name, 0, sizeof f.name);
     copy_field(f.name, sizeof f.name, trim_name(column_text(line, 20, 49)));
     if (line.size() >= chain_record_length) {
-        // A full record: fixed widths, copied as such.
-        std::memcpy(f.feature_type, line.data() + 49, 4);
+        // A full record: the fields at their fixed places.
+        const char* p = line.data();
+        std::memcpy(f.feature_type, p + 49, 4);
         f.feature_type[4] = '\0';
-        std::memcpy(f.cfcc, line.data() + 55, 3);
+        std::memcpy(f.cfcc, p + 55, 3);
         f.cfcc[3] = '\0';
+        f.from = {int32_t(fixed_wide_number<10>(p + 190)), int32_t(fixed_wide_number<9>(p + 200))};
+        f.to = {int32_t(fixed_wide_number<10>(p + 209)), int32_t(fixed_wide_number<9>(p + 219))};
     } else {
+        f.from = {int32_t(wide_column_number(line, 191, 200)), int32_t(wide_column_number(line, 201, 209))};
+        f.to = {int32_t(wide_column_number(line, 210, 219)), int32_t(wide_column_number(line, 220, 228))};
         copy_field(f.feature_type, sizeof f.feature_type, column_text(line, 50, 53));
         copy_field(f.cfcc, sizeof f.cfcc, column_text(line, 56, 58));
     }
@@ -73,9 +78,6 @@ void parse_chain_fields(std::string_view line, chain_fields& f)
         f.flags |= chain_fields::fips_missing;
     f.state = int16_t(state);
     f.county = uint16_t(county);
-
-    f.from = {int32_t(wide_column_number(line, 191, 200)), int32_t(wide_column_number(line, 201, 209))};
-    f.to = {int32_t(wide_column_number(line, 210, 219)), int32_t(wide_column_number(line, 220, 228))};
 }
 
 size_t chunk_start(std::string_view text, size_t begin)
@@ -241,8 +243,9 @@ std::string_view tiger_input::read_chunk(const file_chunks& f, size_t k, std::ve
 void tiger_input::parse_chain_chunk(size_t k, std::vector<char>& buffer)
 {
     const std::string_view text = read_chunk(chains_, k, buffer);
-    std::vector<chain_fields>& out = chain_results_[k].records;
-    out.clear();
+    // Filled here and moved in at the end: the chunks' results lie side by
+    // side, and other threads fill the neighbours.
+    std::vector<chain_fields> out;
     out.reserve(text.size() / (chain_record_length + 1) + 4);
     const char* pos = text.data();
     const char* const end = pos + text.size();
@@ -256,14 +259,13 @@ void tiger_input::parse_chain_chunk(size_t k, std::vector<char>& buffer)
         else
             parse_chain_fields(piece, f);
     }
+    chain_results_[k].records = std::move(out);
 }
 
 void tiger_input::parse_shape_chunk(size_t k, std::vector<char>& buffer)
 {
     const std::string_view text = read_chunk(shapes_, k, buffer);
-    shape_chunk& out = shape_results_[k];
-    out.records.clear();
-    out.coordinates.clear();
+    shape_chunk out;  // moved in at the end, as for the chains
     out.records.reserve(text.size() / (shape_record_length + 1) + 4);
     const char* pos = text.data();
     const char* const end = pos + text.size();
@@ -281,6 +283,7 @@ void tiger_input::parse_shape_chunk(size_t k, std::vector<char>& buffer)
         out.coordinates.insert(out.coordinates.end(), longitudes, longitudes + s.point_count);
         out.coordinates.insert(out.coordinates.end(), latitudes, latitudes + s.point_count);
     }
+    shape_results_[k] = std::move(out);
 }
 
 void tiger_input::work()
