@@ -77,6 +77,7 @@ public:
     // Opens both files and starts parsing them, the chain file first. False
     // when the chain file cannot be opened; a shape file that cannot be
     // opened shows in shapes_open(). An empty shape name reads no shapes.
+    // Once per object.
     bool open(const std::string& chain_file, const std::string& shape_file);
     bool shapes_open() const { return shapes_.fd >= 0; }
 
