@@ -286,17 +286,13 @@ void tiger_input::parse_shape_chunk(size_t k, std::vector<char>& buffer)
     shape_results_[k] = std::move(out);
 }
 
-void tiger_input::work()
+bool tiger_input::run_next(std::vector<char>& buffer)
 {
-#if defined(__linux__)
-    pthread_setname_np(pthread_self(), "tiger_input");  // for profilers and debuggers
-#endif
-    std::vector<char> buffer;
     const size_t tasks = chains_.count + shapes_.count;
-    while (!stop_.load(std::memory_order_relaxed)) {
+    for (;;) {
         const size_t task = next_task_.fetch_add(1);
         if (task >= tasks)
-            return;
+            return false;
         const bool chain = task < chains_.count;
         file_chunks& f = chain ? chains_ : shapes_;
         const size_t k = chain ? task : task - chains_.count;
@@ -320,6 +316,17 @@ void tiger_input::work()
             f.states[k].store(result, std::memory_order_release);
         }
         finished_.notify_all();
+        return true;
+    }
+}
+
+void tiger_input::work()
+{
+#if defined(__linux__)
+    pthread_setname_np(pthread_self(), "tiger_input");  // for profilers and debuggers
+#endif
+    std::vector<char> buffer;
+    while (!stop_.load(std::memory_order_relaxed) && run_next(buffer)) {
     }
 }
 
@@ -330,6 +337,10 @@ void tiger_input::settle(file_chunks& f, size_t k, Parse parse)
     int s = state.load(std::memory_order_acquire);
     if (s == pending && state.compare_exchange_strong(s, busy, std::memory_order_acquire))
         s = failed;  // not taken: parse it below
+    // Rather than sleep, parse later chunks that no worker has taken yet:
+    // with few processors the calling thread is a worker too.
+    while (s == busy && run_next(own_buffer_))
+        s = state.load(std::memory_order_acquire);
     if (s == busy) {
         std::unique_lock<std::mutex> lock(finished_mutex_);
         finished_.wait(lock, [&] { return (s = state.load(std::memory_order_acquire)) != busy; });

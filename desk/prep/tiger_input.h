@@ -106,7 +106,10 @@ private:
     std::string_view read_chunk(const file_chunks& f, size_t k, std::vector<char>& buffer) const;
     void parse_chain_chunk(size_t k, std::vector<char>& buffer);
     void parse_shape_chunk(size_t k, std::vector<char>& buffer);
-    // Claims and parses chunks in order until none is left or stop is set.
+    // Claims the next chunk in file order that no one has taken and parses
+    // it; false when none is left.
+    bool run_next(std::vector<char>& buffer);
+    // A worker thread: run_next until none is left or stop is set.
     void work();
     // Waits for chunk k, or parses it here when no worker took it or one
     // failed; throws what parsing here throws.
