@@ -60,24 +60,9 @@ bool text_line_reader::read(std::string_view& text, size_t max_chars)
     const size_t available = fill(max_chars + 2);
     if (available == 0)
         return false;
-    const char* start = buffer_.data() + pos_;
-    const size_t window = std::min(max_chars, available);
-    // A "\r" right before the "\n" is part of the line end, also when the
-    // "\n" lies just past the window.
-    const size_t look = std::min(window + 1, available);
-    const void* found = std::memchr(start, '\n', look);
-    if (found) {
-        size_t n = size_t(static_cast<const char*>(found) - start);
-        const size_t end_length = n > 0 && start[n - 1] == '\r' ? 1 : 0;
-        if (n - end_length < window) {
-            text = std::string_view(start, n - end_length);
-            pos_ += n + 1;
-            return true;
-        }
-    }
-    const size_t n = window;
-    text = std::string_view(start, n);
-    pos_ += n;
+    const char* pos = buffer_.data() + pos_;
+    text = cut_text_piece(pos, pos + available, max_chars);
+    pos_ = size_t(pos - buffer_.data());
     return true;
 }
 

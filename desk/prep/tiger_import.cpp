@@ -14,29 +14,13 @@
 #include "desk/mapdata/layer_reader.h"
 #include "desk/prep/fixed_columns.h"
 #include "desk/prep/street_record_buffer.h"
-#include "desk/prep/text_line_reader.h"
+#include "desk/prep/tiger_input.h"
 
 namespace quill {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string_view trim_name(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\n'))
-        text.remove_suffix(1);
-    return text;
-}
-
-void copy_field(char* target, size_t size, std::string_view text)
-{
-    const size_t n = std::min(text.size(), size - 1);
-    std::memcpy(target, text.data(), n);
-    target[n] = '\0';
-}
 
 std::string lower(std::string text)
 {
@@ -61,59 +45,94 @@ std::string temporary_name(const std::string& path)
 
 namespace {
 
-// The state and county of a chain: the left side when both its codes are
-// set, else the right side; neither gives a report line.
-void county_fips(std::string_view line, int64_t& state, int64_t& county, std::string& report)
+// "County FIPS missing: TLID=%ld\r\n", without printf.
+void report_fips_missing(std::string& report, int32_t tlid)
 {
-    const int64_t state_left = column_number(line, 131, 132);
-    const int64_t county_left = column_number(line, 135, 137);
-    state = column_number(line, 133, 134);
-    county = column_number(line, 138, 140);
-    if (state_left != 0 && county_left != 0) {
-        state = state_left;
-        county = county_left;
-    }
-    if (state == 0 && county == 0)
-        report += format_text("County FIPS missing: TLID=%ld\r\n", long(int32_t(column_number(line, 6, 15))));
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, long(tlid)).ptr;
+    report.append("County FIPS missing: TLID=").append(digits, end).append("\r\n");
 }
 
-void check_county_fips(std::string_view line, std::string& report)
+// The record of a chain as read: one segment between its from and to node.
+std::unique_ptr<tiger_record> make_chain_record(const chain_fields& f)
 {
-    int64_t state, county;
-    county_fips(line, state, county, report);
+    static_assert(sizeof f.name == sizeof tiger_record::name && sizeof f.cfcc == sizeof tiger_record::cfcc &&
+                  sizeof f.feature_type == sizeof tiger_record::feature_type);
+    auto record = std::make_unique<tiger_record>();
+    record->segments.push_back({f.tlid, 2, false});
+    record->tlid = 0;
+    std::memcpy(record->name, f.name, sizeof record->name);
+    std::memcpy(record->feature_type, f.feature_type, sizeof record->feature_type);
+    std::memcpy(record->cfcc, f.cfcc, sizeof record->cfcc);
+    record->state = f.state;
+    record->county = f.county;
+    record->nodes.resize_for_overwrite(2);
+    record->nodes[0] = f.from;
+    record->nodes[1] = f.to;
+    // compute_bounds over the two nodes.
+    record->min_x = std::min(f.from.x, f.to.x);
+    record->max_x = std::max(f.from.x, f.to.x);
+    record->min_y = std::min(f.from.y, f.to.y);
+    record->max_y = std::max(f.from.y, f.to.y);
+    return record;
+}
+
+// "read=%12ld kept=%12ld combined=%ld", without printf: it is due every
+// 500 records.
+std::string read_status(long read, long kept, long combined)
+{
+    char text[96];
+    char* p = text;
+    auto put = [&p](const char* label, long value, int width) {
+        const size_t n = std::strlen(label);
+        std::memcpy(p, label, n);
+        p += n;
+        char digits[24];
+        const int length = int(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+        for (int i = length; i < width; ++i)
+            *p++ = ' ';
+        std::memcpy(p, digits, size_t(length));
+        p += length;
+    };
+    put("read=", read, 12);
+    put(" kept=", kept, 12);
+    put(" combined=", combined, 0);
+    return std::string(text, p);
 }
 
 }  // namespace
 
 std::unique_ptr<tiger_record> parse_chain_record(std::string_view line, std::string& report)
 {
-    auto record = std::make_unique<tiger_record>();
-    const int32_t tlid = int32_t(column_number(line, 6, 15));
-    record->segments.push_back({tlid, 2, false});
-    record->tlid = 0;
-    copy_field(record->name, sizeof record->name, trim_name(column_text(line, 20, 49)));
-    copy_field(record->feature_type, sizeof record->feature_type, column_text(line, 50, 53));
-    copy_field(record->cfcc, sizeof record->cfcc, column_text(line, 56, 58));
-
-    int64_t state, county;
-    county_fips(line, state, county, report);
-    record->state = int16_t(state);
-    record->county = uint16_t(county);
-
-    const geo_point from{int32_t(column_number(line, 191, 200)), int32_t(column_number(line, 201, 209))};
-    const geo_point to{int32_t(column_number(line, 210, 219)), int32_t(column_number(line, 220, 228))};
-    record->nodes = {from, to};
-    record->compute_bounds();
+    chain_fields fields;
+    parse_chain_fields(line, fields);
+    auto record = make_chain_record(fields);
+    if (fields.flags & chain_fields::fips_missing)
+        report_fips_missing(report, fields.tlid);
     return record;
 }
 
 int parse_shape_record(std::string_view line, int32_t& tlid, int32_t longitudes[10], int32_t latitudes[10])
 {
-    tlid = int32_t(column_number(line, 6, 15));
     int n = 0;
+    if (line.size() >= shape_record_length) {
+        // A full record: the fields at their fixed places.
+        const char* p = line.data();
+        tlid = int32_t(fixed_wide_number<10>(p + 5));
+        for (p += 18; n < 10; ++n, p += 19) {
+            const int64_t x = fixed_wide_number<10>(p);
+            const int64_t y = fixed_wide_number<9>(p + 10);
+            if (x == 0 || y == 0)
+                break;
+            longitudes[n] = int32_t(x);
+            latitudes[n] = int32_t(y);
+        }
+        return n;
+    }
+    tlid = int32_t(wide_column_number(line, 6, 15));
     for (size_t k = 0; k < 10; ++k) {
-        const int64_t x = column_number(line, 19 + 19 * k, 28 + 19 * k);
-        const int64_t y = column_number(line, 29 + 19 * k, 37 + 19 * k);
+        const int64_t x = wide_column_number(line, 19 + 19 * k, 28 + 19 * k);
+        const int64_t y = wide_column_number(line, 29 + 19 * k, 37 + 19 * k);
         if (x == 0 || y == 0)
             break;
         longitudes[n] = int32_t(x);
@@ -149,31 +168,38 @@ std::string shape_file_name(const std::string& county_file)
 
 namespace {
 
-void read_shape_points(const std::string& shape_file, chain_store& store, std::string& report,
+// Matches the shape points of the input's shape file with the store's
+// chains, in file order.
+void read_shape_points(tiger_input& input, const std::string& shape_file, chain_store& store, std::string& report,
                        user_interaction& ui)
 {
     long read = 0, matched = 0;
-    text_line_reader file;
-    if (!file.open(shape_file)) {
+    if (!input.shapes_open()) {
         ui.show_message(format_text("Unable to open second TIGER file %s", shape_file.c_str()));
     } else {
-        std::string_view line;
-        int32_t longitudes[10], latitudes[10];
-        while (file.read(line, shape_record_length)) {
-            if (line.empty())
-                continue;
-            if (line.size() < shape_record_length) {
-                ui.show_message("Invalid record");
+        for (size_t k = 0; k < input.shape_chunk_count(); ++k) {
+            const shape_chunk* chunk;
+            try {
+                chunk = &input.shape(k);
+            } catch (const std::bad_alloc&) {
+                ui.show_message("Out of Memory");
                 continue;
             }
-            ++read;
-            int32_t tlid = 0;
-            const int n = parse_shape_record(line, tlid, longitudes, latitudes);
-            int segment = 0;
-            if (tiger_record* record = store.find_segment(tlid, segment)) {
-                record->insert_shape_points(longitudes, latitudes, n, segment);
-                ++matched;
+            const int32_t* points = chunk->coordinates.data();
+            for (const shape_fields& s : chunk->records) {
+                if (s.point_count < 0) {
+                    ui.show_message("Invalid record");
+                    continue;
+                }
+                ++read;
+                int segment = 0;
+                if (tiger_record* record = store.find_segment(s.tlid, segment)) {
+                    record->insert_shape_points(points, points + s.point_count, s.point_count, segment);
+                    ++matched;
+                }
+                points += 2 * s.point_count;
             }
+            input.release_shape(k);
         }
     }
     report += format_text("%ld read, %ld coordinate records matched.\r\n", read, matched);
@@ -251,12 +277,13 @@ namespace {
 
 // Reads the full type 1 records of a county file into the store: only the
 // roads (CFCC "A..") unless all_chains; the rest only have their county codes
-// checked. False when the file cannot be opened.
-bool read_chain_file(const std::string& file_name, chain_store& store, bool all_chains, std::string& report,
-                     user_interaction& ui, progress_sink& progress)
+// checked. The shape file is parsed meanwhile, for read_shape_points. False
+// when the county file cannot be opened.
+bool read_chain_file(tiger_input& input, const std::string& file_name, const std::string& shape_file,
+                     chain_store& store, bool all_chains, std::string& report, user_interaction& ui,
+                     progress_sink& progress)
 {
-    text_line_reader file;
-    if (!file.open(file_name)) {
+    if (!input.open(file_name, shape_file)) {
         ui.show_message(format_text("Unable to open file %s", file_name.c_str()));
         return false;
     }
@@ -269,32 +296,42 @@ bool read_chain_file(const std::string& file_name, chain_store& store, bool all_
             store.expect(size_t(std::min<uintmax_t>(bytes / (chain_record_length + 1), uintmax_t(1) << 18)));
     }
     long read = 0, kept = 0, combined = 0;
-    std::string_view line;
-    while (file.read(line, chain_record_length)) {
-        if (line.empty())
-            continue;
-        if (line.size() < chain_record_length) {
-            ui.show_message("Invalid record");
+    for (size_t k = 0; k < input.chain_chunk_count(); ++k) {
+        const chain_chunk* chunk;
+        try {
+            chunk = &input.chain(k);
+        } catch (const std::bad_alloc&) {
+            ui.show_message("Out of Memory");
             continue;
         }
-        ++read;
-        if (!all_chains && column_text(line, 56, 56) != "A") {
-            // Not a road: only its report line matters.
-            check_county_fips(line, report);
-        } else {
-            std::unique_ptr<tiger_record> record;
-            try {
-                record = parse_chain_record(line, report);
-            } catch (const std::bad_alloc&) {
-                ui.show_message("Out of Memory");
+        for (const chain_fields& f : chunk->records) {
+            if (f.flags & chain_fields::invalid) {
+                ui.show_message("Invalid record");
                 continue;
             }
-            ++kept;
-            if (store.insert(std::move(record)))
-                ++combined;
+            ++read;
+            if (!all_chains && !(f.flags & chain_fields::road)) {
+                // Not a road: only its report line matters.
+                if (f.flags & chain_fields::fips_missing)
+                    report_fips_missing(report, f.tlid);
+            } else {
+                std::unique_ptr<tiger_record> record;
+                try {
+                    record = make_chain_record(f);
+                    if (f.flags & chain_fields::fips_missing)
+                        report_fips_missing(report, f.tlid);
+                } catch (const std::bad_alloc&) {
+                    ui.show_message("Out of Memory");
+                    continue;
+                }
+                ++kept;
+                if (store.insert(std::move(record)))
+                    ++combined;
+            }
+            if (read % 500 == 0)
+                progress.set_status(read_status(read, kept, combined));
         }
-        if (read % 500 == 0)
-            progress.set_status(format_text("read=%12ld kept=%12ld combined=%ld", read, kept, combined));
+        input.release_chain(k);
     }
     return true;
 }
@@ -340,9 +377,11 @@ bool read_unjoined_chains(const std::string& file_name, std::vector<std::unique_
     chains.clear();
     unjoined_chain_store store;
     auto progress = ui.open_progress(false);
-    if (!read_chain_file(file_name, store, true, report, ui, *progress))
+    const std::string shape_file = shape_file_name(file_name);
+    tiger_input input;
+    if (!read_chain_file(input, file_name, shape_file, store, true, report, ui, *progress))
         return false;
-    read_shape_points(shape_file_name(file_name), store, report, ui);
+    read_shape_points(input, shape_file, store, report, ui);
     chains = store.take();
     return true;
 }
@@ -359,7 +398,8 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
     }
     const std::string shape_file = shape_file_name(file_name);
     auto progress = ui.open_progress(false);
-    if (!read_chain_file(file_name, *store, false, report, ui, *progress))
+    tiger_input input;
+    if (!read_chain_file(input, file_name, shape_file, *store, false, report, ui, *progress))
         return false;
     for (int pass = 0;; ++pass) {
         progress->set_status("combine_pass");
@@ -370,7 +410,7 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
     }
 
     progress->set_status(format_text("Reading %s", shape_file.c_str()));
-    read_shape_points(shape_file, *store, report, ui);
+    read_shape_points(input, shape_file, *store, report, ui);
     // The lists were emptied above: what they gained is what they hold.
     // Only a store of its own gives its records up: a caller's keeps them.
     std::vector<std::unique_ptr<tiger_record>> owned;

@@ -69,8 +69,29 @@ TEST(fixed_columns, reads_signed_decimals_from_columns)
         {"12345678:", 1, 9, 12345678}, {"1234567", 1, 7, 1234567}, {"123 5678", 1, 8, 123},
         {"1234567\xB5", 1, 8, 1234567}, {"12345678901234567890", 1, 20, 123456789012345678},
     };
-    for (const row& r : rows)
+    for (const row& r : rows) {
         EXPECT_EQ(column_number(r.record, r.first, r.last), r.value) << r.record;
+        EXPECT_EQ(wide_column_number(r.record, r.first, r.last), r.value) << r.record;
+    }
+    // The shortcuts for wide and narrow fields against the plain reading, on fields of
+    // blanks, signs, digits and other characters in every mix.
+    const char alphabet[] = " \t+-0123456789/:x";
+    uint32_t state = 7;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 1103515245u + 12345u;
+        const size_t width = 8 + (state >> 16) % 9;
+        std::string record = "#";
+        for (size_t k = 0; k < width + 1; ++k) {
+            state = state * 1103515245u + 12345u;
+            // Mostly digits, so that long runs come up.
+            const uint32_t pick = (state >> 16) % 40;
+            record += pick < 22 ? char('0' + pick % 10) : alphabet[pick % (sizeof alphabet - 1)];
+        }
+        ASSERT_EQ(wide_column_number(record, 2, 1 + width), column_number(record, 2, 1 + width)) << record;
+        ASSERT_EQ(wide_column_number(record, 2, 1 + width + 5), column_number(record, 2, 1 + width + 5)) << record;
+        for (size_t narrow = 1; narrow <= 4; ++narrow)
+            ASSERT_EQ(narrow_column_number(record, 3, 2 + narrow), column_number(record, 3, 2 + narrow)) << record;
+    }
 }
 
 }  // namespace

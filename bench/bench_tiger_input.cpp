@@ -1,0 +1,137 @@
+// The input side of the county import alone: reading and parsing its two
+// files, with and without worker threads, and the chains read into a store
+// that joins nothing (read_unjoined_chains), against reading the files line
+// by line.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "desk/prep/text_line_reader.h"
+#include "desk/prep/tiger_import.h"
+#include "desk/prep/tiger_input.h"
+#include "tests/prep/generated_county.h"
+
+namespace {
+
+using namespace quill;
+namespace fs = std::filesystem;
+
+class silent_interaction : public user_interaction {
+    struct silent_progress : progress_sink {
+        void set_status(const std::string&) override {}
+        bool poll() override { return false; }
+    };
+
+public:
+    void show_message(const std::string&) override {}
+    bool ask_yes_no(const std::string&) override { return true; }
+    int show_errors(const std::string&, const std::string&, const std::string&) override { return answer_ok; }
+    bool ask_value(const std::string&, std::string&, const std::string*) override { return false; }
+    void begin_wait_cursor() override {}
+    void end_wait_cursor() override {}
+    std::unique_ptr<progress_sink> open_progress(bool) override { return std::make_unique<silent_progress>(); }
+    bool choose_open_file(std::string&, const std::string&) override { return false; }
+    bool choose_save_file(std::string&, const std::string&, const std::string&) override { return false; }
+};
+
+const std::string& generated_file()
+{
+    static const std::string file = [] {
+        const fs::path dir = fs::temp_directory_path() / "quill-bench-tiger-input";
+        fs::create_directories(dir);
+        const test::generated_county county = test::generate_county(50000, 11);
+        std::ofstream(dir / "gen.bw1", std::ios::binary) << county.chains;
+        std::ofstream(dir / "gen.BW2", std::ios::binary) << county.shapes;
+        return (dir / "gen.bw1").string();
+    }();
+    return file;
+}
+
+void BM_generated_input_read_lines(benchmark::State& state)
+{
+    const std::string& file = generated_file();
+    for (auto _ : state) {
+        long bytes = 0;
+        for (const auto& [name, length] :
+             {std::pair{file, chain_record_length}, std::pair{shape_file_name(file), shape_record_length}}) {
+            text_line_reader in;
+            in.open(name);
+            std::string_view line;
+            while (in.read(line, length))
+                bytes += long(line.size());
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+// Both files read and parsed, every chunk taken in order as the import
+// does, without a store. Argument: worker threads.
+void BM_generated_input_parse(benchmark::State& state)
+{
+    const std::string& file = generated_file();
+    tiger_input::settings settings;
+    settings.workers = unsigned(state.range(0));
+    for (auto _ : state) {
+        tiger_input input(settings);
+        input.open(file, shape_file_name(file));
+        long records = 0;
+        for (size_t k = 0; k < input.chain_chunk_count(); ++k)
+            records += long(input.chain(k).records.size());
+        for (size_t k = 0; k < input.shape_chunk_count(); ++k)
+            records += long(input.shape(k).records.size());
+        benchmark::DoNotOptimize(records);
+    }
+}
+
+void BM_generated_read_unjoined(benchmark::State& state)
+{
+    const std::string& file = generated_file();
+    silent_interaction ui;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<tiger_record>> chains;
+        std::string report;
+        read_unjoined_chains(file, chains, report, ui);
+        benchmark::DoNotOptimize(chains.data());
+    }
+}
+
+// A store that keeps the chains and joins and finds nothing: read_county
+// with it is the reading and parsing of both files, the records made and
+// the report, without the store's and the layers' work.
+class keeping_store final : public chain_store {
+public:
+    bool insert(std::unique_ptr<tiger_record> record) override
+    {
+        kept_.push_back(std::move(record));
+        return false;
+    }
+    long combine_pass() override { return 0; }
+    std::vector<tiger_record*> records() const override { return {}; }
+    tiger_record* find_segment(int32_t, int&) override { return nullptr; }
+
+private:
+    std::vector<std::unique_ptr<tiger_record>> kept_;
+};
+
+void BM_generated_read_county_keeping(benchmark::State& state)
+{
+    const std::string& file = generated_file();
+    silent_interaction ui;
+    for (auto _ : state) {
+        keeping_store store;
+        street_layers layers;
+        std::string report;
+        read_county(file, layers, report, ui, &store);
+        benchmark::DoNotOptimize(report);
+    }
+}
+
+BENCHMARK(BM_generated_input_read_lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_generated_input_parse)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(tiger_input::default_workers());
+BENCHMARK(BM_generated_read_unjoined)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_generated_read_county_keeping)->Unit(benchmark::kMillisecond);
+
+}  // namespace
