@@ -12,6 +12,7 @@
 #include "common/binary_file.h"
 #include "desk/mapdata/doc_quilldesk.h"
 #include "desk/mapdata/layer_reader.h"
+#include "bench/silent_interaction.h"
 
 namespace {
 
@@ -23,24 +24,7 @@ constexpr int32_t west = -96000000, south = 40500000;
 // Streets per county and layer: few highways, many local roads.
 constexpr int per_layer[layer_count] = {10, 10, 60, 1500, 30, 30, 27};
 
-class silent_user : public user_interaction {
-    struct no_progress : progress_sink {
-        void set_status(const std::string&) override {}
-        bool poll() override { return false; }
-    };
-
-public:
-    void show_message(const std::string&) override { ++messages; }
-    bool ask_yes_no(const std::string&) override { return true; }
-    int show_errors(const std::string&, const std::string&, const std::string&) override { return answer_ok; }
-    bool ask_value(const std::string&, std::string&, const std::string*) override { return false; }
-    void begin_wait_cursor() override {}
-    void end_wait_cursor() override {}
-    std::unique_ptr<progress_sink> open_progress(bool) override { return std::make_unique<no_progress>(); }
-    bool choose_open_file(std::string&, const std::string&) override { return false; }
-    bool choose_save_file(std::string&, const std::string&, const std::string&) override { return false; }
-    int messages = 0;
-};
+using silent_interaction = quill::bench::silent_interaction;
 
 struct map_fixture {
     std::filesystem::path dir;
@@ -120,7 +104,7 @@ void run_load_view(benchmark::State& state, const geo_box& box)
     quill_settings settings;
     settings.tiger_dir = settings.data_dir = f.dir.string() + "/";
     memory_settings_store store;
-    silent_user user;
+    silent_interaction user;
     doc_quilldesk doc(settings, store, user);
     for (const county_index_entry& entry : f.counties) {
         auto copy = std::make_unique<county_index_entry>();

@@ -21,28 +21,13 @@
 #include "common/user_interaction.h"
 #include "desk/display/qt/map_renderer.h"
 #include "platform/settings_store.h"
+#include "bench/silent_interaction.h"
 
 namespace {
 
 using namespace quill;
 
-struct silent_progress : progress_sink {
-    void set_status(const std::string&) override {}
-    bool poll() override { return false; }
-};
-
-class silent_user : public user_interaction {
-public:
-    void show_message(const std::string&) override {}
-    bool ask_yes_no(const std::string&) override { return true; }
-    int show_errors(const std::string&, const std::string&, const std::string&) override { return 0; }
-    bool ask_value(const std::string&, std::string&, const std::string*) override { return false; }
-    void begin_wait_cursor() override {}
-    void end_wait_cursor() override {}
-    std::unique_ptr<progress_sink> open_progress(bool) override { return std::make_unique<silent_progress>(); }
-    bool choose_open_file(std::string&, const std::string&) override { return false; }
-    bool choose_save_file(std::string&, const std::string&, const std::string&) override { return false; }
-};
+using silent_interaction = quill::bench::silent_interaction;
 
 // A grid city like the bundled map's: lettered streets east-west, numbered
 // ones north-south, each cut into block-long chains as the street files hold
@@ -50,7 +35,7 @@ public:
 struct city {
     quill_settings settings;
     memory_settings_store store;
-    silent_user user;
+    silent_interaction user;
     doc_quilldesk doc{settings, store, user};
     detail_geometry geometry;
     label_list labels;

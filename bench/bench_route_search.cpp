@@ -12,6 +12,7 @@
 #include "desk/routes/route_search.h"
 #include "tests/routes/literal_route_search.h"
 #include "tests/routes/street_grid.h"
+#include "bench/silent_interaction.h"
 
 namespace {
 
@@ -51,22 +52,7 @@ namespace {
 
 using namespace quill;
 
-struct no_window : progress_sink {
-    void set_status(const std::string&) override {}
-    bool poll() override { return false; }
-};
-
-struct quiet_interaction : user_interaction {
-    void show_message(const std::string&) override {}
-    bool ask_yes_no(const std::string&) override { return true; }
-    int show_errors(const std::string&, const std::string&, const std::string&) override { return answer_ok; }
-    bool ask_value(const std::string&, std::string&, const std::string*) override { return false; }
-    void begin_wait_cursor() override {}
-    void end_wait_cursor() override {}
-    std::unique_ptr<progress_sink> open_progress(bool) override { return std::make_unique<no_window>(); }
-    bool choose_open_file(std::string&, const std::string&) override { return false; }
-    bool choose_save_file(std::string&, const std::string&, const std::string&) override { return false; }
-};
+using silent_interaction = quill::bench::silent_interaction;
 
 // Grid size -> a seed whose start and target are joined by several routes.
 unsigned seed_for(int size)
@@ -103,7 +89,7 @@ void exhaustive_shared(benchmark::State& state)
 {
     test::street_grid grid;
     test::make_street_grid(grid, int(state.range(0)), seed_for(int(state.range(0))), 1);
-    quiet_interaction ui;
+    silent_interaction ui;
     run_search(state, [&] {
         route_set routes;
         find_routes(routes, *grid.start, grid.start_node, grid.start_layer, *grid.target, grid.target_node,
@@ -153,7 +139,7 @@ struct large_leg {
 void likely_shared(benchmark::State& state)
 {
     large_leg leg;
-    quiet_interaction ui;
+    silent_interaction ui;
     run_search(state, [&] {
         route_set routes;
         find_routes(routes, *leg.start, 0, 3, *leg.target, 40, leg.candidates, true, ui);
