@@ -595,12 +595,7 @@ bool indexed_chain_store::insert(std::unique_ptr<tiger_record> record)
     if (how == join_case::a || how == join_case::c) {
         // B (reversed in c) followed by A, at the end of the list: A's
         // record with B's fields.
-        a->state = b->state;
-        a->county = b->county;
-        a->tlid = b->tlid;
-        std::memcpy(a->name, b->name, sizeof a->name);
-        std::memcpy(a->cfcc, b->cfcc, sizeof a->cfcc);
-        std::memcpy(a->feature_type, b->feature_type, sizeof a->feature_type);
+        a->take_fields_of(*b);
     }
     const uint32_t added = add_piece(b, false);
     assembled_ = false;
@@ -692,8 +687,7 @@ void indexed_chain_store::assemble(uint32_t slot, bool fresh)
         if (fresh) {
             auto* copy = new tiger_record;
             copy->copy_from(*owner);
-            std::memcpy(copy->cfcc, owner->cfcc, sizeof copy->cfcc);
-            std::memcpy(copy->feature_type, owner->feature_type, sizeof copy->feature_type);
+            copy->take_fields_of(*owner);
             copy->segments = owner->segments;
             delete owner;
             pieces_[r.owner].record = copy;
@@ -703,16 +697,11 @@ void indexed_chain_store::assemble(uint32_t slot, bool fresh)
     }
     if (fresh) {
         auto* copy = new tiger_record;
-        copy->state = owner->state;
-        copy->county = owner->county;
-        copy->tlid = owner->tlid;
+        copy->take_fields_of(*owner);
         copy->min_x = owner->min_x;
         copy->min_y = owner->min_y;
         copy->max_x = owner->max_x;
         copy->max_y = owner->max_y;
-        std::memcpy(copy->name, owner->name, sizeof copy->name);
-        std::memcpy(copy->cfcc, owner->cfcc, sizeof copy->cfcc);
-        std::memcpy(copy->feature_type, owner->feature_type, sizeof copy->feature_type);
         // The owner stays a piece of its own until the nodes are copied.
         slots_[slot] = copy;
         owner = copy;

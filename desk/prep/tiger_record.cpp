@@ -131,7 +131,6 @@ int32_t tiger_record::append(const tiger_record& other)
     return other.node_count();
 }
 
-
 void tiger_record::prepend(const tiger_record& front)
 {
     segments.insert(segments.begin(), front.segments.begin(), front.segments.end());
@@ -140,12 +139,17 @@ void tiger_record::prepend(const tiger_record& front)
     min_y = std::min(min_y, front.min_y);
     max_x = std::max(max_x, front.max_x);
     max_y = std::max(max_y, front.max_y);
-    state = front.state;
-    county = front.county;
-    tlid = front.tlid;
-    std::memcpy(name, front.name, sizeof name);
-    std::memcpy(cfcc, front.cfcc, sizeof cfcc);
-    std::memcpy(feature_type, front.feature_type, sizeof feature_type);
+    take_fields_of(front);
+}
+
+void tiger_record::take_fields_of(const tiger_record& other)
+{
+    state = other.state;
+    county = other.county;
+    tlid = other.tlid;
+    std::memcpy(name, other.name, sizeof name);
+    std::memcpy(cfcc, other.cfcc, sizeof cfcc);
+    std::memcpy(feature_type, other.feature_type, sizeof feature_type);
 }
 
 void tiger_record::reverse()

@@ -138,6 +138,8 @@ public:
     // Puts other's segments and nodes after this record's (the shared end
     // node is then present twice); answers other's node count.
     int32_t append(const tiger_record& other);
+    // Takes other's state, county, TLID, name, CFCC and feature type.
+    void take_fields_of(const tiger_record& other);
     // Becomes front followed by this record: what front.append(*this) would
     // make of front, built in this record's storage (which is the longer one
     // when a new chain joins a kept record).

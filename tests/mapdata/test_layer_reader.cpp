@@ -17,6 +17,16 @@ struct recorded_progress : progress_sink {
     bool poll() override { return false; }
 };
 
+// Indexes county 11001 alone, its run of the layer starting the file.
+void index_county_11001_from_start(county_list& counties, int layer)
+{
+    auto entry = std::make_unique<county_index_entry>();
+    entry->state = 11;
+    entry->county = 1;
+    entry->offsets[layer] = 0;
+    counties.insert(std::move(entry));
+}
+
 // A layer file holding the runs of three counties of state 19:
 // county 1: three streets, the middle one out of view;
 // county 3: two streets;
@@ -167,11 +177,7 @@ TEST(layer_reader, streets_of_every_length_in_and_out_of_view)
     }
     test::write_streets(dir.file("TigerA2.binary"), streets);
     county_list counties;
-    auto entry = std::make_unique<county_index_entry>();
-    entry->state = 11;
-    entry->county = 1;
-    entry->offsets[2] = 0;
-    counties.insert(std::move(entry));
+    index_county_11001_from_start(counties, 2);
 
     street_list target;
     std::string errors;
@@ -199,11 +205,7 @@ TEST(layer_reader, progress_every_3000_records)
         streets.push_back(make_street(11, 1, i, "S", {{i, i}}));
     test::write_streets(dir.file("TigerA1.binary"), streets);
     county_list counties;
-    auto entry = std::make_unique<county_index_entry>();
-    entry->state = 11;
-    entry->county = 1;
-    entry->offsets[1] = 0;
-    counties.insert(std::move(entry));
+    index_county_11001_from_start(counties, 1);
 
     recorded_progress progress;
     street_list target;

@@ -182,11 +182,13 @@ TEST(tiger_input, parses_chunks_of_any_size_on_any_number_of_threads_as_one_pass
             ASSERT_TRUE(input.open(county.dir.file("c.bw1"), county.dir.file("c.BW2")));
             ASSERT_TRUE(input.shapes_open());
             // Taken in the other order than the import does, too.
-            if (chunk % 2)
+            if (chunk % 2) {
                 ASSERT_EQ(chunk_shape_rows(input), shapes) << workers << " workers, chunks of " << chunk;
+            }
             ASSERT_EQ(chunk_chain_rows(input), chains) << workers << " workers, chunks of " << chunk;
-            if (chunk % 2 == 0)
+            if (chunk % 2 == 0) {
                 ASSERT_EQ(chunk_shape_rows(input), shapes) << workers << " workers, chunks of " << chunk;
+            }
         }
     }
     tiger_input input;
