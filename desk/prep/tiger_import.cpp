@@ -12,7 +12,9 @@
 
 #include "common/text_format.h"
 #include "desk/mapdata/layer_reader.h"
+#include "desk/prep/chain_read_steps.h"
 #include "desk/prep/fixed_columns.h"
+#include "desk/prep/parallel_join.h"
 #include "desk/prep/street_record_buffer.h"
 #include "desk/prep/tiger_input.h"
 
@@ -39,65 +41,6 @@ bool is_county_extension(const std::string& extension)
 std::string temporary_name(const std::string& path)
 {
     return path + ".part";
-}
-
-}  // namespace
-
-namespace {
-
-// "County FIPS missing: TLID=%ld\r\n", without printf.
-void report_fips_missing(std::string& report, int32_t tlid)
-{
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, long(tlid)).ptr;
-    report.append("County FIPS missing: TLID=").append(digits, end).append("\r\n");
-}
-
-// The record of a chain as read: one segment between its from and to node.
-std::unique_ptr<tiger_record> make_chain_record(const chain_fields& f)
-{
-    static_assert(sizeof f.name == sizeof tiger_record::name && sizeof f.cfcc == sizeof tiger_record::cfcc &&
-                  sizeof f.feature_type == sizeof tiger_record::feature_type);
-    auto record = std::make_unique<tiger_record>();
-    record->segments.push_back({f.tlid, 2, false});
-    record->tlid = 0;
-    std::memcpy(record->name, f.name, sizeof record->name);
-    std::memcpy(record->feature_type, f.feature_type, sizeof record->feature_type);
-    std::memcpy(record->cfcc, f.cfcc, sizeof record->cfcc);
-    record->state = f.state;
-    record->county = f.county;
-    record->nodes.resize_for_overwrite(2);
-    record->nodes[0] = f.from;
-    record->nodes[1] = f.to;
-    // compute_bounds over the two nodes.
-    record->min_x = std::min(f.from.x, f.to.x);
-    record->max_x = std::max(f.from.x, f.to.x);
-    record->min_y = std::min(f.from.y, f.to.y);
-    record->max_y = std::max(f.from.y, f.to.y);
-    return record;
-}
-
-// "read=%12ld kept=%12ld combined=%ld", without printf: it is due every
-// 500 records.
-std::string read_status(long read, long kept, long combined)
-{
-    char text[96];
-    char* p = text;
-    auto put = [&p](const char* label, long value, int width) {
-        const size_t n = std::strlen(label);
-        std::memcpy(p, label, n);
-        p += n;
-        char digits[24];
-        const int length = int(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-        for (int i = length; i < width; ++i)
-            *p++ = ' ';
-        std::memcpy(p, digits, size_t(length));
-        p += length;
-    };
-    put("read=", read, 12);
-    put(" kept=", kept, 12);
-    put(" combined=", combined, 0);
-    return std::string(text, p);
 }
 
 }  // namespace
@@ -209,6 +152,38 @@ void read_shape_points(tiger_input& input, const std::string& shape_file, chain_
 
 namespace {
 
+// The records, made ready, appended to their layers as streets, answering
+// how many each layer gained. Records the caller owns (owned, beside
+// records) are the streets themselves; others are copied.
+std::array<int, layer_count> place_roads(const std::vector<tiger_record*>& records,
+                                         std::vector<std::unique_ptr<tiger_record>>& owned, street_layers& layers,
+                                         std::string& report, int nodes_cut)
+{
+    std::array<int, layer_count> added{};
+    std::array<tiger_street*, layer_count> tails{};
+    for (int k = 0; k < layer_count; ++k)
+        tails[size_t(k)] = layers[size_t(k)].last();
+    for (size_t i = 0; i < records.size(); ++i) {
+        tiger_record* record = records[i];
+        int layer = record->class_digit();
+        // Classes above 7 do not occur for roads; they go with the others.
+        if (layer <= 0 || layer > last_layer)
+            layer = last_layer;
+        std::unique_ptr<tiger_street> street = owned.empty() ? record->to_street() : std::move(owned[i]);
+        tails[size_t(layer - 1)] = layers[size_t(layer - 1)].insert_after(std::move(street), tails[size_t(layer - 1)]);
+        ++added[size_t(layer - 1)];
+    }
+    report += format_text("tiger_record.reduce: %d nodes cut\r\n", nodes_cut);
+    return added;
+}
+
+void show_make_roads(const std::vector<tiger_record*>& records, progress_sink& progress)
+{
+    const int state = records.empty() ? 0 : records.front()->state;
+    const int county = records.empty() ? 0 : records.front()->county;
+    progress.set_status(format_text("make_roads: %02d%03d", state, county));
+}
+
 // make_roads over the records, answering how many streets each layer
 // gained. Records the caller owns (owned, beside records) become the streets
 // themselves; others are copied.
@@ -216,13 +191,7 @@ std::array<int, layer_count> add_roads(const std::vector<tiger_record*>& records
                                        std::vector<std::unique_ptr<tiger_record>>& owned, street_layers& layers,
                                        std::string& report, progress_sink& progress)
 {
-    std::array<int, layer_count> added{};
-    const int state = records.empty() ? 0 : records.front()->state;
-    const int county = records.empty() ? 0 : records.front()->county;
-    progress.set_status(format_text("make_roads: %02d%03d", state, county));
-    std::array<tiger_street*, layer_count> tails{};
-    for (int k = 0; k < layer_count; ++k)
-        tails[size_t(k)] = layers[size_t(k)].last();
+    show_make_roads(records, progress);
     // What each record goes through on its own: on two threads when the
     // records become the streets themselves (nothing is allocated then).
     auto prepare = [&records, &owned](size_t from, size_t to) {
@@ -250,19 +219,7 @@ std::array<int, layer_count> add_roads(const std::vector<tiger_record*>& records
         helper.join();
     else if (half < records.size())
         helper_cut = prepare(half, records.size());
-    cut += helper_cut;
-    for (size_t i = 0; i < records.size(); ++i) {
-        tiger_record* record = records[i];
-        int layer = record->class_digit();
-        // Classes above 7 do not occur for roads; they go with the others.
-        if (layer <= 0 || layer > last_layer)
-            layer = last_layer;
-        std::unique_ptr<tiger_street> street = owned.empty() ? record->to_street() : std::move(owned[i]);
-        tails[size_t(layer - 1)] = layers[size_t(layer - 1)].insert_after(std::move(street), tails[size_t(layer - 1)]);
-        ++added[size_t(layer - 1)];
-    }
-    report += format_text("tiger_record.reduce: %d nodes cut\r\n", cut);
-    return added;
+    return place_roads(records, owned, layers, report, cut + helper_cut);
 }
 
 }  // namespace
@@ -275,26 +232,34 @@ void make_roads(const chain_store& store, street_layers& layers, std::string& re
 
 namespace {
 
-// Reads the full type 1 records of a county file into the store: only the
-// roads (CFCC "A..") unless all_chains; the rest only have their county codes
-// checked. The shape file is parsed meanwhile, for read_shape_points. False
-// when the county file cannot be opened.
-bool read_chain_file(tiger_input& input, const std::string& file_name, const std::string& shape_file,
-                     chain_store& store, bool all_chains, std::string& report, user_interaction& ui,
-                     progress_sink& progress)
+// Opens both files of a county, saying so when the county file cannot be
+// opened.
+bool open_county(tiger_input& input, const std::string& file_name, const std::string& shape_file,
+                 user_interaction& ui)
 {
-    if (!input.open(file_name, shape_file)) {
-        ui.show_message(format_text("Unable to open file %s", file_name.c_str()));
-        return false;
-    }
-    {
-        // Sized from the file, which bounds it; a huge file gets no more
-        // than a large county's worth up front.
-        std::error_code ec;
-        const uintmax_t bytes = fs::file_size(file_name, ec);
-        if (!ec)
-            store.expect(size_t(std::min<uintmax_t>(bytes / (chain_record_length + 1), uintmax_t(1) << 18)));
-    }
+    if (input.open(file_name, shape_file))
+        return true;
+    ui.show_message(format_text("Unable to open file %s", file_name.c_str()));
+    return false;
+}
+
+// About how many chains a county file holds, for sizing storage once: its
+// size bounds them, and a huge file gets no more than a large county's worth
+// up front.
+size_t expected_chains(const std::string& file_name)
+{
+    std::error_code ec;
+    const uintmax_t bytes = fs::file_size(file_name, ec);
+    return ec ? 0 : size_t(std::min<uintmax_t>(bytes / (chain_record_length + 1), uintmax_t(1) << 18));
+}
+
+// Reads the full type 1 records of an opened county into the store: only the
+// roads (CFCC "A..") unless all_chains; the rest only have their county codes
+// checked. The shape file is parsed meanwhile, for read_shape_points.
+void read_chain_file(tiger_input& input, const std::string& file_name, chain_store& store, bool all_chains,
+                     std::string& report, user_interaction& ui, progress_sink& progress)
+{
+    store.expect(expected_chains(file_name));
     long read = 0, kept = 0, combined = 0;
     for (size_t k = 0; k < input.chain_chunk_count(); ++k) {
         const chain_chunk* chunk;
@@ -333,7 +298,6 @@ bool read_chain_file(tiger_input& input, const std::string& file_name, const std
         }
         input.release_chain(k);
     }
-    return true;
 }
 
 // Keeps every chain apart, in file order; a TLID finds the first chain
@@ -379,28 +343,52 @@ bool read_unjoined_chains(const std::string& file_name, std::vector<std::unique_
     auto progress = ui.open_progress(false);
     const std::string shape_file = shape_file_name(file_name);
     tiger_input input;
-    if (!read_chain_file(input, file_name, shape_file, store, true, report, ui, *progress))
+    if (!open_county(input, file_name, shape_file, ui))
         return false;
+    read_chain_file(input, file_name, store, true, report, ui, *progress);
     read_shape_points(input, shape_file, store, report, ui);
     chains = store.take();
     return true;
 }
 
-bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
-                 chain_store* store)
+namespace {
+
+// Layer lines of the report for what the emptied lists gained.
+void report_layer_counts(const std::array<int, layer_count>& counts, std::string& report)
+{
+    for (int k = 1; k <= layer_count; ++k)
+        report += format_text("Layer %d has %d streets.\r\n", k, counts[size_t(k - 1)]);
+}
+
+bool read_county_with(const std::string& file_name, street_layers& layers, std::string& report,
+                      user_interaction& ui, chain_store* store, const county_read_threads& threads)
 {
     for (street_list& list : layers)
         list.clear();
+    const std::string shape_file = shape_file_name(file_name);
+    auto progress = ui.open_progress(false);
+    tiger_input input(threads.input);
+    if (!open_county(input, file_name, shape_file, ui))
+        return false;
+    if (!store && threads.join_shards >= 2 && input.chain_chunk_count() >= 2) {
+        joined_county joined;
+        if (read_joined_in_parallel(input, shape_file, threads.join_shards, expected_chains(file_name), report, ui,
+                                    *progress, joined)) {
+            std::vector<tiger_record*> records;
+            records.reserve(joined.records.size());
+            for (const auto& r : joined.records)
+                records.push_back(r.get());
+            show_make_roads(records, *progress);
+            report_layer_counts(place_roads(records, joined.records, layers, report, joined.nodes_cut), report);
+            return true;
+        }
+    }
     std::unique_ptr<chain_store> own_store;
     if (!store) {
         own_store = make_indexed_chain_store();
         store = own_store.get();
     }
-    const std::string shape_file = shape_file_name(file_name);
-    auto progress = ui.open_progress(false);
-    tiger_input input;
-    if (!read_chain_file(input, file_name, shape_file, *store, false, report, ui, *progress))
-        return false;
+    read_chain_file(input, file_name, *store, false, report, ui, *progress);
     for (int pass = 0;; ++pass) {
         progress->set_status("combine_pass");
         const long joins = store->combine_pass();
@@ -422,10 +410,22 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
     } else {
         records = store->records();
     }
-    const std::array<int, layer_count> counts = add_roads(records, owned, layers, report, *progress);
-    for (int k = 1; k <= layer_count; ++k)
-        report += format_text("Layer %d has %d streets.\r\n", k, counts[size_t(k - 1)]);
+    report_layer_counts(add_roads(records, owned, layers, report, *progress), report);
     return true;
+}
+
+}  // namespace
+
+bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
+                 chain_store* store)
+{
+    return read_county_with(file_name, layers, report, ui, store, county_read_threads{});
+}
+
+bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
+                 const county_read_threads& threads)
+{
+    return read_county_with(file_name, layers, report, ui, nullptr, threads);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #endif
 
 #include "desk/prep/fixed_columns.h"
+#include "desk/prep/join_shard.h"
 #include "desk/prep/text_line_reader.h"
 #include "desk/prep/tiger_import.h"
 
@@ -254,10 +255,15 @@ void tiger_input::parse_chain_chunk(size_t k, std::vector<char>& buffer)
         if (piece.empty())
             continue;
         chain_fields& f = out.emplace_back();
-        if (piece.size() < chain_record_length)
+        if (piece.size() < chain_record_length) {
             f.flags = chain_fields::invalid;
-        else
+        } else {
             parse_chain_fields(piece, f);
+            // Here on the workers, rather than where the chains are shared
+            // out among the shards that join them.
+            if (f.flags & chain_fields::road)
+                f.group_hash = join_shard::group_hash(f.name, f.cfcc, f.feature_type);
+        }
     }
     chain_results_[k].records = std::move(out);
 }

@@ -29,6 +29,7 @@ struct chain_fields {
     int16_t state = 0;
     uint16_t county = 0;
     int32_t tlid = 0;
+    uint32_t group_hash = 0;  // of a road's candidate group (join_shard::group_hash)
     geo_point from, to;
     char name[street_name_max + 1] = {};
 };

@@ -1,0 +1,61 @@
+#pragma once
+// The indexed joining of a county's chains for one share of its candidate
+// groups. Chains of different groups never join, so a county's groups can be
+// shared out among several shards, each joined on a thread of its own. Each
+// chain carries its place in the county's insert order; a record made by an
+// insert takes that place in the list, so merging the shards' records by
+// place gives the list one store would have kept.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "desk/prep/tiger_record.h"
+
+namespace quill {
+
+class chain_store;
+
+class join_shard {
+public:
+    join_shard();
+    ~join_shard();
+    join_shard(const join_shard&) = delete;
+    join_shard& operator=(const join_shard&) = delete;
+
+    // A hash of a chain's candidate group, the same for every chain of a
+    // group; 0 for unnamed chains, which never join.
+    static uint32_t group_hash(const char (&name)[32], const char (&cfcc)[4], const char (&feature_type)[5]);
+    // Which of n shards joins a chain of that group hash at that place.
+    // Unnamed chains are spread by place.
+    static size_t shard_of(uint32_t group_hash, const char (&name)[32], uint32_t place, size_t n)
+    {
+        return name[0] == '\0' ? place % n : group_hash % n;
+    }
+
+    void expect(size_t chains);
+    // Inserts a chain as chain_store::insert does, at its place in the
+    // county's insert order (places rise from one insert to the next).
+    bool insert(std::unique_ptr<tiger_record> record, uint32_t place);
+    long combine_pass();
+
+    // After the last join: puts the records together and indexes their
+    // segments.
+    void index_segments();
+    // The TLID range and segment count over every chain inserted.
+    void tlid_span(int32_t& low, int32_t& high, size_t& segments) const;
+    // Each TLID of the shard's records with the place of the first record
+    // holding it.
+    std::vector<std::pair<int32_t, uint32_t>> first_segments() const;
+    // As chain_store::find_segment within the shard, with the record's place.
+    tiger_record* find_segment(int32_t tlid, int& segment, uint32_t& place);
+    // Hands the kept records over with their places, in list order, leaving
+    // the shard empty.
+    std::vector<std::pair<uint32_t, std::unique_ptr<tiger_record>>> take_records();
+
+private:
+    std::unique_ptr<chain_store> store_;
+};
+
+}  // namespace quill

@@ -1,0 +1,435 @@
+#include "desk/prep/parallel_join.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+#if defined(__linux__)
+#include <pthread.h>
+#endif
+
+#include "common/text_format.h"
+#include "desk/prep/chain_read_steps.h"
+#include "desk/prep/join_shard.h"
+
+namespace quill {
+
+unsigned default_join_shards()
+{
+    // Beside the input's workers and the calling thread; with few
+    // processors the shards would only take turns with them.
+    const unsigned cpus = tiger_input::default_workers() + 1;
+    if (const char* e = std::getenv("QUILL_SHARDS")) return unsigned(std::atoi(e));
+    return cpus >= 6 ? std::min(cpus / 2, 4u) : 0;
+}
+
+namespace {
+
+// What became of a road chain, as its shard tells the calling thread.
+enum : uint8_t { not_told = 0, kept = 1, joined = 2, out_of_memory = 3 };
+
+
+// Blocks until value is above than.
+template <class T>
+void wait_above(const std::atomic<T>& value, T than)
+{
+    T seen;
+    while ((seen = value.load(std::memory_order_acquire)) <= than)
+        value.wait(seen, std::memory_order_acquire);
+}
+
+template <class T>
+void raise(std::atomic<T>& value, T to)
+{
+    value.store(to, std::memory_order_release);
+    value.notify_all();
+}
+
+// Which record, over all shards, is the first holding each TLID: the shape
+// points of a TLID go to that record alone.
+class tlid_claims {
+public:
+    struct claim {
+        uint32_t place = UINT32_MAX;  // the record's; none claimed while UINT32_MAX
+        uint32_t shard = 0;
+    };
+    // From each shard's first_segments(), with the TLID range and segment
+    // count over all of them.
+    void build(const std::vector<const std::vector<std::pair<int32_t, uint32_t>>*>& lists, int32_t low,
+               int32_t high, size_t segments)
+    {
+        const uint64_t range = segments == 0 || low > high ? 0 : uint64_t(int64_t(high) - low) + 1;
+        dense_ = range <= uint64_t(segments) * 4 + 1024;
+        base_ = low;
+        if (dense_)
+            table_.assign(size_t(range), claim{});
+        for (uint32_t shard = 0; shard < lists.size(); ++shard) {
+            for (const auto& [tlid, place] : *lists[shard]) {
+                claim& c = dense_ ? table_[size_t(int64_t(tlid) - base_)] : sparse_[tlid];
+                if (place < c.place)
+                    c = {place, shard};
+            }
+        }
+    }
+    claim owner(int32_t tlid) const
+    {
+        if (!dense_) {
+            const auto it = sparse_.find(tlid);
+            return it == sparse_.end() ? claim{} : it->second;
+        }
+        const int64_t k = int64_t(tlid) - base_;
+        return k >= 0 && uint64_t(k) < table_.size() ? table_[size_t(k)] : claim{};
+    }
+
+private:
+    bool dense_ = true;
+    int32_t base_ = 0;
+    std::vector<claim> table_;
+    std::unordered_map<int32_t, claim> sparse_;
+};
+
+// What the calling thread hands the shards, and when.
+struct handover {
+    explicit handover(unsigned n, size_t chain_chunks, size_t shape_chunks)
+        : shards(n),
+          chains(chain_chunks, nullptr),
+          bases(chain_chunks, 0),
+          outcomes(chain_chunks),
+          done(std::make_unique<std::atomic<unsigned>[]>(chain_chunks)),
+          shapes(shape_chunks, nullptr)
+    {
+    }
+
+    const unsigned shards;
+    // Per chain chunk: its records (null when it could not be parsed), the
+    // place of its first record, each road's outcome, and how many shards
+    // are through with it. Entry k is set before chains_published passes k.
+    std::vector<const chain_chunk*> chains;
+    std::vector<uint32_t> bases;
+    std::vector<std::unique_ptr<uint8_t[]>> outcomes;
+    std::unique_ptr<std::atomic<unsigned>[]> done;
+    std::atomic<size_t> chains_published{0};
+    // Shards done joining and indexing; then the claims, set before
+    // claims_ready.
+    std::atomic<unsigned> indexed{0};
+    tlid_claims claims;
+    std::atomic<int> claims_ready{0};
+    std::vector<const shape_chunk*> shapes;
+    std::atomic<size_t> shapes_published{0};
+    // The calling thread gives up: every wait ends and the shards stop.
+    std::atomic<bool> stop{false};
+};
+
+struct shard_work {
+    join_shard store;
+    std::vector<long> pass_joins;
+    std::vector<std::pair<int32_t, uint32_t>> first_segments;
+    int32_t low_tlid = INT32_MAX, high_tlid = INT32_MIN;
+    size_t segments = 0;
+    long matched = 0;
+    int cut = 0;
+    std::vector<std::pair<uint32_t, std::unique_ptr<tiger_record>>> records;
+    // The first failure; the shard then only keeps up with the others.
+    std::exception_ptr error;
+    std::thread thread;
+
+    template <class Step>
+    void attempt(Step step)
+    {
+        if (error)
+            return;
+        try {
+            step();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+};
+
+void insert_chains(const handover& h, size_t k, unsigned index, shard_work& w)
+{
+    const chain_chunk* chunk = h.chains[k];
+    if (!chunk)
+        return;
+    uint8_t* outcome = h.outcomes[k].get();
+    const uint32_t base = h.bases[k];
+    for (size_t i = 0; i < chunk->records.size(); ++i) {
+        const chain_fields& f = chunk->records[i];
+        const uint32_t place = base + uint32_t(i);
+        if (!(f.flags & chain_fields::road) || join_shard::shard_of(f.group_hash, f.name, place, h.shards) != index)
+            continue;
+        std::unique_ptr<tiger_record> record;
+        try {
+            record = make_chain_record(f);
+        } catch (const std::bad_alloc&) {
+            outcome[i] = out_of_memory;
+            continue;
+        }
+        outcome[i] = w.store.insert(std::move(record), place) ? joined : kept;
+    }
+}
+
+void match_shapes(const handover& h, size_t k, unsigned index, shard_work& w)
+{
+    const shape_chunk* chunk = h.shapes[k];
+    if (!chunk)
+        return;
+    const int32_t* points = chunk->coordinates.data();
+    for (const shape_fields& s : chunk->records) {
+        if (s.point_count < 0)
+            continue;
+        const tlid_claims::claim c = h.claims.owner(s.tlid);
+        if (c.shard == index && c.place != UINT32_MAX) {
+            int segment = 0;
+            uint32_t place = 0;
+            if (tiger_record* record = w.store.find_segment(s.tlid, segment, place)) {
+                record->insert_shape_points(points, points + s.point_count, s.point_count, segment);
+                ++w.matched;
+            }
+        }
+        points += 2 * s.point_count;
+    }
+}
+
+void run_shard(handover& h, unsigned index, shard_work& w)
+{
+#if defined(__linux__)
+    pthread_setname_np(pthread_self(), "tiger_join");  // for profilers and debuggers
+#endif
+    for (size_t k = 0; k < h.chains.size(); ++k) {
+        wait_above(h.chains_published, k);
+        if (h.stop.load())
+            return;
+        w.attempt([&] { insert_chains(h, k, index, w); });
+        h.done[k].fetch_add(1, std::memory_order_release);
+        h.done[k].notify_all();
+    }
+    w.attempt([&] {
+        for (;;) {
+            const long joins = w.store.combine_pass();
+            w.pass_joins.push_back(joins);
+            if (joins == 0)
+                break;
+        }
+        w.store.index_segments();
+        w.store.tlid_span(w.low_tlid, w.high_tlid, w.segments);
+        w.first_segments = w.store.first_segments();
+    });
+    h.indexed.fetch_add(1, std::memory_order_release);
+    h.indexed.notify_all();
+    wait_above(h.claims_ready, 0);
+    for (size_t k = 0; k < h.shapes.size(); ++k) {
+        wait_above(h.shapes_published, k);
+        if (h.stop.load())
+            return;
+        w.attempt([&] { match_shapes(h, k, index, w); });
+    }
+    w.attempt([&] {
+        w.records = w.store.take_records();
+        for (auto& placed : w.records) {
+            tiger_record& r = *placed.second;
+            r.fix_reversed_segments();
+            w.cut += r.reduce();
+            r.become_street();
+        }
+    });
+}
+
+// Stops and joins the shard threads however the calling thread leaves.
+struct shard_threads {
+    handover& h;
+    std::vector<std::unique_ptr<shard_work>>& work;
+
+    void join()
+    {
+        for (auto& w : work)
+            if (w->thread.joinable())
+                w->thread.join();
+    }
+    ~shard_threads()
+    {
+        bool running = false;
+        for (auto& w : work)
+            running = running || w->thread.joinable();
+        if (!running)
+            return;
+        h.stop.store(true);
+        raise(h.chains_published, SIZE_MAX);
+        raise(h.claims_ready, 1);
+        raise(h.shapes_published, SIZE_MAX);
+        join();
+    }
+};
+
+}  // namespace
+
+bool read_joined_in_parallel(tiger_input& input, const std::string& shape_file, unsigned shards,
+                             size_t expected_chains, std::string& report, user_interaction& ui,
+                             progress_sink& progress, joined_county& out)
+{
+    const size_t chain_chunks = input.chain_chunk_count();
+    const size_t shape_chunks = input.shapes_open() ? input.shape_chunk_count() : 0;
+    handover h(std::max(shards, 2u), chain_chunks, shape_chunks);
+    std::vector<std::unique_ptr<shard_work>> work;
+    for (unsigned i = 0; i < h.shards; ++i) {
+        work.push_back(std::make_unique<shard_work>());
+        work.back()->store.expect(expected_chains / h.shards + expected_chains / 8 + 64);
+    }
+    shard_threads threads{h, work};
+    try {
+        for (unsigned i = 0; i < h.shards; ++i)
+            work[i]->thread = std::thread(run_shard, std::ref(h), i, std::ref(*work[i]));
+    } catch (const std::system_error&) {
+        return false;  // the threads that did start are stopped on the way out
+    }
+
+    // The chains: each chunk is handed over as soon as it is parsed, and
+    // played back once every shard is through with it; the shards never
+    // wait for the playback.
+    long read = 0, kept_count = 0, combined = 0;
+    std::vector<char> failed(chain_chunks, 0);
+    uint32_t next_place = 0;
+    auto play_back = [&](size_t k) {
+        if (failed[k]) {
+            ui.show_message("Out of Memory");
+            return;
+        }
+        const chain_chunk& chunk = *h.chains[k];
+        const uint8_t* outcome = h.outcomes[k].get();
+        for (size_t i = 0; i < chunk.records.size(); ++i) {
+            const chain_fields& f = chunk.records[i];
+            if (f.flags & chain_fields::invalid) {
+                ui.show_message("Invalid record");
+                continue;
+            }
+            ++read;
+            if (f.flags & chain_fields::road) {
+                if (outcome[i] == out_of_memory) {
+                    ui.show_message("Out of Memory");
+                    continue;
+                }
+                ++kept_count;
+                combined += outcome[i] == joined;
+            }
+            if (f.flags & chain_fields::fips_missing)
+                report_fips_missing(report, f.tlid);
+            if (read % 500 == 0)
+                progress.set_status(read_status(read, kept_count, combined));
+        }
+        h.chains[k] = nullptr;
+        input.release_chain(k);
+    };
+    size_t played = 0;
+    auto through = [&h](size_t k) { return h.done[k].load(std::memory_order_acquire) >= h.shards; };
+    for (size_t k = 0; k < chain_chunks; ++k) {
+        try {
+            const chain_chunk& chunk = input.chain(k);
+            h.outcomes[k] = std::make_unique<uint8_t[]>(chunk.records.size());
+            h.chains[k] = &chunk;
+            h.bases[k] = next_place;
+            next_place += uint32_t(chunk.records.size());
+        } catch (const std::bad_alloc&) {
+            failed[k] = 1;
+        }
+        raise(h.chains_published, k + 1);
+        while (played < k && (failed[played] || through(played)))
+            play_back(played++);
+    }
+    for (; played < chain_chunks; ++played) {
+        const std::atomic<unsigned>& done = h.done[played];
+        unsigned seen;
+        while ((seen = done.load(std::memory_order_acquire)) < h.shards)
+            done.wait(seen, std::memory_order_acquire);
+        play_back(played);
+    }
+
+    // The combine passes ran in the shards; a pass of the county joined what
+    // the same pass of every shard did.
+    {
+        unsigned seen;
+        while ((seen = h.indexed.load(std::memory_order_acquire)) < h.shards)
+            h.indexed.wait(seen, std::memory_order_acquire);
+    }
+    for (size_t pass = 0;; ++pass) {
+        progress.set_status("combine_pass");
+        long joins = 0;
+        for (const auto& w : work)
+            joins += pass < w->pass_joins.size() ? w->pass_joins[pass] : 0;
+        progress.set_status(format_text("combine_pass %d %ld", int(pass), joins));
+        if (joins == 0)
+            break;
+    }
+    {
+        std::vector<const std::vector<std::pair<int32_t, uint32_t>>*> lists;
+        int32_t low = INT32_MAX, high = INT32_MIN;
+        size_t segments = 0;
+        for (const auto& w : work) {
+            lists.push_back(&w->first_segments);
+            low = std::min(low, w->low_tlid);
+            high = std::max(high, w->high_tlid);
+            segments += w->segments;
+        }
+        h.claims.build(lists, low, high, segments);
+    }
+    raise(h.claims_ready, 1);
+
+    // The shape points: chunks handed over as they come, their messages
+    // shown here in file order.
+    progress.set_status(format_text("Reading %s", shape_file.c_str()));
+    if (!input.shapes_open())
+        ui.show_message(format_text("Unable to open second TIGER file %s", shape_file.c_str()));
+    long shapes_read = 0;
+    for (size_t k = 0; k < shape_chunks; ++k) {
+        const shape_chunk* chunk = nullptr;
+        try {
+            chunk = &input.shape(k);
+        } catch (const std::bad_alloc&) {
+        }
+        h.shapes[k] = chunk;
+        raise(h.shapes_published, k + 1);
+        if (!chunk) {
+            ui.show_message("Out of Memory");
+            continue;
+        }
+        for (const shape_fields& s : chunk->records) {
+            if (s.point_count < 0)
+                ui.show_message("Invalid record");
+            else
+                ++shapes_read;
+        }
+    }
+    threads.join();
+    long matched = 0;
+    for (const auto& w : work) {
+        if (w->error)
+            std::rethrow_exception(w->error);
+        matched += w->matched;
+    }
+    report += format_text("%ld read, %ld coordinate records matched.\r\n", shapes_read, matched);
+
+    // The shards' records merged by place give the list.
+    std::vector<std::unique_ptr<tiger_record>> by_place(next_place);
+    size_t count = 0;
+    out.nodes_cut = 0;
+    for (const auto& w : work) {
+        out.nodes_cut += w->cut;
+        count += w->records.size();
+        for (auto& [place, record] : w->records)
+            by_place[place] = std::move(record);
+    }
+    out.records.clear();
+    out.records.reserve(count);
+    for (auto& record : by_place)
+        if (record)
+            out.records.push_back(std::move(record));
+    return true;
+}
+
+}  // namespace quill
