@@ -552,45 +552,30 @@ layer_write write_layer_file(const std::string& path, const street_list& list, b
 bool write_layer_files(const std::string& tiger_dir, const street_layers& layers, bool append, std::string& report,
                        user_interaction& ui)
 {
-    // The layers are written on two threads, each taking layers in turn
-    // until about half the streets are its own; messages and report lines
-    // follow in layer order afterwards.
+    // Each layer is written on a thread of its own: the files are apart,
+    // and a file replaced waits on the file system. Messages and report
+    // lines follow in layer order afterwards.
     std::array<layer_write, layer_count> results;
-    std::array<size_t, layer_count> sizes{};
-    size_t total = 0;
-    for (int k = 0; k < layer_count; ++k) {
-        for (const tiger_street& street : layers[size_t(k)])
-            sizes[size_t(k)] += street.nodes.size() + 4;
-        total += sizes[size_t(k)];
-    }
-    std::array<bool, layer_count> on_helper{};
-    size_t helper_share = 0;
-    for (int k = layer_count; k-- > 0;) {
-        if ((helper_share + sizes[size_t(k)]) * 2 <= total + sizes[size_t(k)]) {
-            on_helper[size_t(k)] = true;
-            helper_share += sizes[size_t(k)];
-        }
-    }
-    auto write_share = [&](bool helper) {
+    auto write_one = [&](int k) {
         size_t buffer_size = size_t(1) << 20;
         std::unique_ptr<unsigned char[]> buffer(new unsigned char[buffer_size]);
-        for (int k = 0; k < layer_count; ++k)
-            if (on_helper[size_t(k)] == helper)
-                results[size_t(k)] = write_layer_file(tiger_dir + layer_file_name(k + 1), layers[size_t(k)], append,
-                                                      buffer, buffer_size);
+        results[size_t(k)] =
+            write_layer_file(tiger_dir + layer_file_name(k + 1), layers[size_t(k)], append, buffer, buffer_size);
     };
-    std::thread helper;
-    if (helper_share > 0 && helper_share < total) {
+    std::array<std::thread, layer_count> helpers;
+    for (int k = 1; k < layer_count; ++k) {
         try {
-            helper = std::thread(write_share, true);
+            helpers[size_t(k)] = std::thread(write_one, k);
         } catch (const std::system_error&) {
         }
     }
-    write_share(false);
-    if (helper.joinable())
-        helper.join();
-    else if (helper_share > 0)
-        write_share(true);
+    write_one(0);
+    for (int k = 1; k < layer_count; ++k) {
+        if (helpers[size_t(k)].joinable())
+            helpers[size_t(k)].join();
+        else
+            write_one(k);
+    }
 
     long raw = 0, x_short = 0, y_short = 0, both_short = 0;
     bool ok = true;
