@@ -973,9 +973,9 @@ indexed_chain_store& store_of(const std::unique_ptr<chain_store>& store)
 join_shard::join_shard() : store_(make_indexed_chain_store()) {}
 join_shard::~join_shard() = default;
 
-uint32_t join_shard::group_hash(const char (&name)[32], const char (&cfcc)[4], const char (&feature_type)[5])
+uint32_t join_shard::join_key(const char (&name)[32], const char (&cfcc)[4], const char (&feature_type)[5])
 {
-    return name[0] == '\0' ? 0 : uint32_t(hash_of(key_of(name, cfcc, feature_type)) >> 32);
+    return name[0] == '\0' ? 1 : uint32_t(hash_of(key_of(name, cfcc, feature_type)) >> 32) | 2;
 }
 
 void join_shard::expect(size_t chains) { store_->expect(chains); }

@@ -24,14 +24,15 @@ public:
     join_shard(const join_shard&) = delete;
     join_shard& operator=(const join_shard&) = delete;
 
-    // A hash of a chain's candidate group, the same for every chain of a
-    // group; 0 for unnamed chains, which never join.
-    static uint32_t group_hash(const char (&name)[32], const char (&cfcc)[4], const char (&feature_type)[5]);
-    // Which of n shards joins a chain of that group hash at that place.
-    // Unnamed chains are spread by place.
-    static size_t shard_of(uint32_t group_hash, const char (&name)[32], uint32_t place, size_t n)
+    // What shares a road chain out: the same for every chain of a group, 1
+    // for unnamed chains (which never join), never 0 (left for chains that
+    // are no roads).
+    static uint32_t join_key(const char (&name)[32], const char (&cfcc)[4], const char (&feature_type)[5]);
+    // Which of n shards joins a chain of that key at that place. Unnamed
+    // chains are spread by place.
+    static size_t shard_of(uint32_t join_key, uint32_t place, size_t n)
     {
-        return name[0] == '\0' ? place % n : group_hash % n;
+        return join_key == 1 ? place % n : (join_key >> 2) % n;
     }
 
     void expect(size_t chains);

@@ -160,11 +160,12 @@ void insert_chains(const handover& h, size_t k, unsigned index, shard_work& w)
         return;
     uint8_t* outcome = h.outcomes[k].get();
     const uint32_t base = h.bases[k];
+    const uint32_t* keys = chunk->join_keys.data();
     for (size_t i = 0; i < chunk->records.size(); ++i) {
-        const chain_fields& f = chunk->records[i];
         const uint32_t place = base + uint32_t(i);
-        if (!(f.flags & chain_fields::road) || join_shard::shard_of(f.group_hash, f.name, place, h.shards) != index)
+        if (keys[i] == 0 || join_shard::shard_of(keys[i], place, h.shards) != index)
             continue;
+        const chain_fields& f = chunk->records[i];
         std::unique_ptr<tiger_record> record;
         try {
             record = make_chain_record(f);

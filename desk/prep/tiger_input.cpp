@@ -247,7 +247,9 @@ void tiger_input::parse_chain_chunk(size_t k, std::vector<char>& buffer)
     // Filled here and moved in at the end: the chunks' results lie side by
     // side, and other threads fill the neighbours.
     std::vector<chain_fields> out;
+    std::vector<uint32_t> keys;
     out.reserve(text.size() / (chain_record_length + 1) + 4);
+    keys.reserve(out.capacity());
     const char* pos = text.data();
     const char* const end = pos + text.size();
     while (pos < end) {
@@ -255,17 +257,14 @@ void tiger_input::parse_chain_chunk(size_t k, std::vector<char>& buffer)
         if (piece.empty())
             continue;
         chain_fields& f = out.emplace_back();
-        if (piece.size() < chain_record_length) {
+        if (piece.size() < chain_record_length)
             f.flags = chain_fields::invalid;
-        } else {
+        else
             parse_chain_fields(piece, f);
-            // Here on the workers, rather than where the chains are shared
-            // out among the shards that join them.
-            if (f.flags & chain_fields::road)
-                f.group_hash = join_shard::group_hash(f.name, f.cfcc, f.feature_type);
-        }
+        keys.push_back(f.flags & chain_fields::road ? join_shard::join_key(f.name, f.cfcc, f.feature_type) : 0);
     }
     chain_results_[k].records = std::move(out);
+    chain_results_[k].join_keys = std::move(keys);
 }
 
 void tiger_input::parse_shape_chunk(size_t k, std::vector<char>& buffer)

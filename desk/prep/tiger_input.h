@@ -29,7 +29,6 @@ struct chain_fields {
     int16_t state = 0;
     uint16_t county = 0;
     int32_t tlid = 0;
-    uint32_t group_hash = 0;  // of a road's candidate group (join_shard::group_hash)
     geo_point from, to;
     char name[street_name_max + 1] = {};
 };
@@ -46,6 +45,9 @@ struct shape_fields {
 
 struct chain_chunk {
     std::vector<chain_fields> records;
+    // Per record, for sharing the roads out among threads that join them
+    // (join_shard::join_key): small and apart, as every thread reads all.
+    std::vector<uint32_t> join_keys;
 };
 struct shape_chunk {
     std::vector<shape_fields> records;
