@@ -32,7 +32,8 @@ public:
     // chains are spread by place.
     static size_t shard_of(uint32_t join_key, uint32_t place, size_t n)
     {
-        return join_key == 1 ? place % n : (join_key >> 2) % n;
+        // The key's high bits scaled to n, sparing a division per chain.
+        return join_key == 1 ? place % n : size_t((uint64_t(join_key) * n) >> 32);
     }
 
     void expect(size_t chains);
