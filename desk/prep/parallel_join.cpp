@@ -101,7 +101,6 @@ struct handover {
         : shards(n),
           chains(chain_chunks, nullptr),
           bases(chain_chunks, 0),
-          outcomes(chain_chunks),
           done(std::make_unique<std::atomic<unsigned>[]>(chain_chunks)),
           shapes(shape_chunks, nullptr)
     {
@@ -109,11 +108,10 @@ struct handover {
 
     const unsigned shards;
     // Per chain chunk: its records (null when it could not be parsed), the
-    // place of its first record, each road's outcome, and how many shards
-    // are through with it. Entry k is set before chains_published passes k.
+    // place of its first record, and how many shards are through with it.
+    // Entry k is set before chains_published passes k.
     std::vector<const chain_chunk*> chains;
     std::vector<uint32_t> bases;
-    std::vector<std::unique_ptr<uint8_t[]>> outcomes;
     std::unique_ptr<std::atomic<unsigned>[]> done;
     std::atomic<size_t> chains_published{0};
     // Shards done joining and indexing; then the claims, set before
@@ -129,6 +127,9 @@ struct handover {
 
 struct shard_work {
     join_shard store;
+    // Per chain chunk, the outcome of each of the shard's roads in turn:
+    // kept apart from the other shards', which share no cache line with it.
+    std::vector<std::vector<uint8_t>> outcomes;
     std::vector<long> pass_joins;
     std::vector<std::pair<int32_t, uint32_t>> first_segments;
     int32_t low_tlid = INT32_MAX, high_tlid = INT32_MIN;
@@ -158,7 +159,7 @@ void insert_chains(const handover& h, size_t k, unsigned index, shard_work& w)
     const chain_chunk* chunk = h.chains[k];
     if (!chunk)
         return;
-    uint8_t* outcome = h.outcomes[k].get();
+    std::vector<uint8_t>& outcomes = w.outcomes[k];
     const uint32_t base = h.bases[k];
     const uint32_t* keys = chunk->join_keys.data();
     for (size_t i = 0; i < chunk->records.size(); ++i) {
@@ -170,10 +171,13 @@ void insert_chains(const handover& h, size_t k, unsigned index, shard_work& w)
         try {
             record = make_chain_record(f);
         } catch (const std::bad_alloc&) {
-            outcome[i] = out_of_memory;
+            outcomes.push_back(out_of_memory);
             continue;
         }
-        outcome[i] = w.store.insert(std::move(record), place) ? joined : kept;
+        // Pushed before the insert, so that a failing insert leaves its
+        // place taken.
+        outcomes.push_back(not_told);
+        outcomes.back() = w.store.insert(std::move(record), place) ? joined : kept;
     }
 }
 
@@ -281,6 +285,7 @@ bool read_joined_in_parallel(tiger_input& input, const std::string& shape_file, 
     std::vector<std::unique_ptr<shard_work>> work;
     for (unsigned i = 0; i < h.shards; ++i) {
         work.push_back(std::make_unique<shard_work>());
+        work.back()->outcomes.resize(chain_chunks);
         work.back()->store.expect(expected_chains / h.shards + expected_chains / 8 + 64);
     }
     shard_threads threads{h, work};
@@ -303,7 +308,8 @@ bool read_joined_in_parallel(tiger_input& input, const std::string& shape_file, 
             return;
         }
         const chain_chunk& chunk = *h.chains[k];
-        const uint8_t* outcome = h.outcomes[k].get();
+        const uint32_t* keys = chunk.join_keys.data();
+        std::vector<size_t> next(h.shards, 0);  // each shard's next outcome
         for (size_t i = 0; i < chunk.records.size(); ++i) {
             const chain_fields& f = chunk.records[i];
             if (f.flags & chain_fields::invalid) {
@@ -312,12 +318,16 @@ bool read_joined_in_parallel(tiger_input& input, const std::string& shape_file, 
             }
             ++read;
             if (f.flags & chain_fields::road) {
-                if (outcome[i] == out_of_memory) {
+                const size_t shard = join_shard::shard_of(keys[i], h.bases[k] + uint32_t(i), h.shards);
+                const std::vector<uint8_t>& told = work[shard]->outcomes[k];
+                size_t& at = next[shard];
+                const uint8_t outcome = at < told.size() ? told[at++] : not_told;
+                if (outcome == out_of_memory) {
                     ui.show_message("Out of Memory");
                     continue;
                 }
                 ++kept_count;
-                combined += outcome[i] == joined;
+                combined += outcome == joined;
             }
             if (f.flags & chain_fields::fips_missing)
                 report_fips_missing(report, f.tlid);
@@ -326,13 +336,14 @@ bool read_joined_in_parallel(tiger_input& input, const std::string& shape_file, 
         }
         h.chains[k] = nullptr;
         input.release_chain(k);
+        for (auto& w : work)
+            w->outcomes[k] = {};
     };
     size_t played = 0;
     auto through = [&h](size_t k) { return h.done[k].load(std::memory_order_acquire) >= h.shards; };
     for (size_t k = 0; k < chain_chunks; ++k) {
         try {
             const chain_chunk& chunk = input.chain(k);
-            h.outcomes[k] = std::make_unique<uint8_t[]>(chunk.records.size());
             h.chains[k] = &chunk;
             h.bases[k] = next_place;
             next_place += uint32_t(chunk.records.size());
