@@ -208,6 +208,7 @@ void run_shard(handover& h, unsigned index, shard_work& w)
 #if defined(__linux__)
     pthread_setname_np(pthread_self(), "tiger_join");  // for profilers and debuggers
 #endif
+    node_array::use_plain_heap_on_this_thread();
     for (size_t k = 0; k < h.chains.size(); ++k) {
         wait_above(h.chains_published, k);
         if (h.stop.load())

@@ -1,6 +1,7 @@
 #include "desk/prep/tiger_input.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -103,6 +104,7 @@ unsigned tiger_input::default_workers()
             cpus = unsigned(allowed);
     }
 #endif
+    if (const char* e = std::getenv("QUILL_WORKERS")) return unsigned(std::atoi(e));
     return std::min(cpus, 8u) - (cpus > 0 ? 1 : 0);
 }
 
