@@ -105,7 +105,7 @@ TEST(node_array, nodes_made_on_a_plain_heap_thread_are_freed_on_another)
     // This thread still takes pooled blocks.
     node_array pooled;
     pooled.resize_for_overwrite(7);
-    EXPECT_EQ(pooled.capacity(), 8u);
+    EXPECT_EQ(pooled.capacity(), 12u);  // twice the inline room, rounded up to a pool's block
 }
 
 }  // namespace
