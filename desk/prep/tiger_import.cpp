@@ -10,6 +10,9 @@
 #include <thread>
 #include <unordered_map>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "common/text_format.h"
 #include "desk/mapdata/layer_reader.h"
 #include "desk/prep/chain_read_steps.h"
@@ -532,11 +535,21 @@ layer_write write_layer_file(const std::string& path, const street_list& list, b
     }
     if (used > 0)
         out.write(buffer.get(), used);
+    if (!append)
+        out.start_writeback();
     const bool written = out.close();
     // A failed write must not leave a half county behind: the replacing
     // file is dropped, an appended run cut off again.
-    if (written && !append)
+    if (written && !append) {
+        // The old file stays open across the rename, so that dropping its
+        // pages and blocks waits for the close below rather than happening
+        // in the rename, where the folder is locked and the other layers'
+        // renames queue behind it.
+        const int old_file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         fs::rename(target, path, ec);
+        if (old_file >= 0)
+            ::close(old_file);
+    }
     if (!written || ec) {
         if (append)
             fs::resize_file(path, old_size, ec);
