@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "desk/prep/chain_read_steps.h"
 #include "desk/prep/chain_store.h"
 #include "desk/prep/join_shard.h"
 
@@ -202,6 +203,7 @@ public:
 
     // What a join_shard needs beyond a store's part.
     bool insert_at(tiger_record* record, uint32_t place);
+    join_shard::outcome insert_chain(const chain_fields& f, uint32_t place);
     void index_segments();
     void tlid_span(int32_t& low, int32_t& high, size_t& segments) const
     {
@@ -243,6 +245,11 @@ private:
     };
 
     uint32_t group_of(const tiger_record& r);
+    uint32_t group_of(const group_key& key);
+    // Joins the piece added (a new chain B with end nodes bf and bl) to the
+    // kept record at slot found, in that case.
+    void join_placed(uint32_t found, uint32_t added, join_case how, uint32_t group, bool reversible,
+                     const geo_point& bf, const geo_point& bl, uint32_t at_first, uint32_t at_last);
     // Room for two more end nodes in the group's table; answers whether the
     // table moved (entries found before are then elsewhere).
     bool make_room(group_info& g);
@@ -358,7 +365,11 @@ uint32_t indexed_chain_store::group_of(const tiger_record& r)
 {
     if (r.name[0] == '\0' || r.nodes.empty())
         return none;  // unnamed chains are never joined
-    const group_key key = key_of(r);
+    return group_of(key_of(r));
+}
+
+uint32_t indexed_chain_store::group_of(const group_key& key)
+{
     // A street's chains mostly come one after the other.
     if (last_group_ != none && groups_[last_group_].key == key)
         return last_group_;
@@ -630,9 +641,18 @@ bool indexed_chain_store::insert_at(tiger_record* b, uint32_t place)
         a->take_fields_of(*b);
     }
     const uint32_t added = add_piece(b, false);
-    assembled_ = false;
     if (how == join_case::c || how == join_case::d)
         pieces_[added].backward = true;
+    join_placed(found, added, how, group, reversible, bf, bl, at_first, at_last);
+    return true;
+}
+
+void indexed_chain_store::join_placed(uint32_t found, uint32_t added, join_case how, uint32_t group,
+                                      bool reversible, const geo_point& bf, const geo_point& bl, uint32_t at_first,
+                                      uint32_t at_last)
+{
+    tiger_record* a = slots_[found];
+    assembled_ = false;
     if (how == join_case::a || how == join_case::c) {
         unlink(found);
         const rope joined{added, ropes_[found].tail, ropes_[found].owner};
@@ -658,7 +678,58 @@ bool indexed_chain_store::insert_at(tiger_record* b, uint32_t place)
         move_last(found, how == join_case::b ? bl : bf, how == join_case::b ? at_last : at_first);
     }
     segments_indexed_ = false;
-    return true;
+}
+
+// insert_at() for a chain as read, making no record for it when it joins a
+// kept one: it is then only a piece of that record.
+join_shard::outcome indexed_chain_store::insert_chain(const chain_fields& f, uint32_t place)
+{
+    const uint32_t group = f.name[0] == '\0' ? none : group_of(key_of(f.name, f.cfcc, f.feature_type));
+    const bool reversible = f.cfcc[1] >= '2' && f.cfcc[1] <= '9';  // class_digit() >= 2
+    uint32_t at_first = none, at_last = none, found = none;
+    join_case how = join_case::none;
+    if (group != none) {
+        const group_info& g = groups_[group];
+        at_first = find_end(g, f.from);
+        at_last = find_end(g, f.to);
+        found = earliest_partner(at_first, at_last, reversible, none);
+        how = found == none ? join_case::none : case_of(found, f.from, f.to, reversible);
+    }
+    if (how == join_case::none) {
+        std::unique_ptr<tiger_record> record;
+        try {
+            record = make_chain_record(f);
+        } catch (const std::bad_alloc&) {
+            return join_shard::out_of_memory;  // nothing kept, the store as it was
+        }
+        place_now_ = place;
+        low_tlid_ = std::min(low_tlid_, f.tlid);
+        high_tlid_ = std::max(high_tlid_, f.tlid);
+        ++segment_total_;
+        // As in insert_at(): it met every kept record of its group already.
+        const uint32_t slot = append_slot(record.release(), group, at_first, at_last);
+        if (group != none)
+            links_[slot].settled = true;
+        return join_shard::kept;
+    }
+    // What insert_at() does for a plain chain that joins.
+    place_now_ = place;
+    low_tlid_ = std::min(low_tlid_, f.tlid);
+    high_tlid_ = std::max(high_tlid_, f.tlid);
+    ++segment_total_;
+    tiger_record* a = slots_[found];
+    if (how == join_case::a || how == join_case::c) {
+        a->state = f.state;
+        a->county = f.county;
+        a->tlid = 0;
+        std::memcpy(a->name, f.name, sizeof a->name);
+        std::memcpy(a->cfcc, f.cfcc, sizeof a->cfcc);
+        std::memcpy(a->feature_type, f.feature_type, sizeof a->feature_type);
+    }
+    const uint32_t added = uint32_t(pieces_.size());
+    pieces_.push_back({nullptr, f.from, f.to, f.tlid, none, how == join_case::c || how == join_case::d});
+    join_placed(found, added, how, group, reversible, f.from, f.to, at_first, at_last);
+    return join_shard::joined;
 }
 
 long indexed_chain_store::combine_pass()
@@ -982,6 +1053,10 @@ void join_shard::expect(size_t chains) { store_->expect(chains); }
 bool join_shard::insert(std::unique_ptr<tiger_record> record, uint32_t place)
 {
     return store_of(store_).insert_at(record.release(), place);
+}
+join_shard::outcome join_shard::insert_chain(const chain_fields& chain, uint32_t place)
+{
+    return store_of(store_).insert_chain(chain, place);
 }
 long join_shard::combine_pass() { return store_->combine_pass(); }
 void join_shard::index_segments() { store_of(store_).index_segments(); }

@@ -32,8 +32,12 @@ unsigned default_join_shards()
 
 namespace {
 
-// What became of a road chain, as its shard tells the calling thread.
-enum : uint8_t { not_told = 0, kept = 1, joined = 2, out_of_memory = 3 };
+// What became of a road chain, as its shard tells the calling thread: a
+// join_shard::outcome, or not told when the shard failed before.
+constexpr uint8_t not_told = 0;
+using join_shard::joined;
+using join_shard::kept;
+using join_shard::out_of_memory;
 
 
 // Blocks until value is above than.
@@ -166,18 +170,10 @@ void insert_chains(const handover& h, size_t k, unsigned index, shard_work& w)
         const uint32_t place = base + uint32_t(i);
         if (keys[i] == 0 || join_shard::shard_of(keys[i], place, h.shards) != index)
             continue;
-        const chain_fields& f = chunk->records[i];
-        std::unique_ptr<tiger_record> record;
-        try {
-            record = make_chain_record(f);
-        } catch (const std::bad_alloc&) {
-            outcomes.push_back(out_of_memory);
-            continue;
-        }
         // Pushed before the insert, so that a failing insert leaves its
         // place taken.
         outcomes.push_back(not_told);
-        outcomes.back() = w.store.insert(std::move(record), place) ? joined : kept;
+        outcomes.back() = uint8_t(w.store.insert_chain(chunk->records[i], place));
     }
 }
 
