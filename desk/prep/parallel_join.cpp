@@ -24,10 +24,11 @@ namespace quill {
 unsigned default_join_shards()
 {
     // Beside the input's workers and the calling thread; with few
-    // processors the shards would only take turns with them.
-    const unsigned cpus = tiger_input::default_workers() + 1;
+    // processors the shards would only take turns with them. Past eight,
+    // a shard's share is too small to gain from more.
+    const unsigned cpus = tiger_input::processors();
     if (const char* e = std::getenv("QUILL_SHARDS")) return unsigned(std::atoi(e));
-    return cpus >= 6 ? std::min(cpus / 2, 4u) : 0;
+    return cpus >= 6 ? std::min(cpus / 2, 8u) : 0;
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "desk/prep/tiger_input.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -92,7 +91,7 @@ size_t chunk_start(std::string_view text, size_t begin)
     return found ? size_t(static_cast<const char*>(found) - text.data()) + 1 : text.size();
 }
 
-unsigned tiger_input::default_workers()
+unsigned tiger_input::processors()
 {
     unsigned cpus = std::thread::hardware_concurrency();
 #if defined(__linux__)
@@ -104,8 +103,12 @@ unsigned tiger_input::default_workers()
             cpus = unsigned(allowed);
     }
 #endif
-    if (const char* e = std::getenv("QUILL_WORKERS")) return unsigned(std::atoi(e));
-    return std::min(cpus, 8u) - (cpus > 0 ? 1 : 0);
+    return std::max(cpus, 1u);
+}
+
+unsigned tiger_input::default_workers()
+{
+    return std::min(processors(), 8u) - 1;
 }
 
 tiger_input::tiger_input() : tiger_input(settings{}) {}

@@ -67,8 +67,10 @@ public:
         size_t threaded_bytes = size_t(512) << 10;
         unsigned workers = default_workers();
     };
-    // Worker threads beside the calling one: one fewer than the processors
-    // this process may run on, at most 7.
+    // The processors this process may run on (at least 1).
+    static unsigned processors();
+    // Worker threads beside the calling one: one fewer than the processors,
+    // at most 7.
     static unsigned default_workers();
 
     tiger_input();
