@@ -19,6 +19,7 @@
 #include "desk/prep/fixed_columns.h"
 #include "desk/prep/parallel_join.h"
 #include "desk/prep/street_record_buffer.h"
+#include "desk/prep/tiger_corrections.h"
 #include "desk/prep/tiger_input.h"
 
 namespace quill {
@@ -459,30 +460,9 @@ void apply_corrections(street_layers& layers, std::string& report, progress_sink
     long corrections = 0, streets = 0;
     for (street_list& list : layers) {
         for (tiger_street& s : list) {
-            if (s.tlid == 103364139 || (s.state == 48 && s.county == 121 && s.tlid == 103364140)) {
-                s.set_name("Brooklake");
-                report += "48121 Denton, Brooklace -> Brooklake\r\n";
-                ++corrections;
-            }
-            if (s.state == 19 && s.county == 169 && s.tlid == 65952699) {
-                s.nodes.push_back({-93663419, 42034285});
-                s.compute_bounds();
-                report += "19169 Ontario extended from Wisconsin St. to Michigan St.\r\n";
-                ++corrections;
-            }
-            if (s.state == 19 && s.county == 169 && s.tlid == 65945741) {
-                s.nodes.push_back({-93697020, 42034385});
-                s.compute_bounds();
-                report += "19169 Ontario extended west of Nebraska St.\r\n";
-                ++corrections;
-            }
-            if (s.max_x > 0) {
-                for (geo_point& p : s.nodes)
-                    if (p.x > 0)
-                        p.x -= 360000000;
-                s.compute_bounds();
-                ++corrections;
-            }
+            const unsigned done = correct_street(s);
+            report_corrections(done, report);
+            corrections += correction_count(done);
             ++streets;
             if (streets % 250 == 0)
                 progress.set_status(correcting_status(corrections, streets));
