@@ -18,6 +18,8 @@
 #include "common/text_format.h"
 #include "desk/prep/chain_read_steps.h"
 #include "desk/prep/join_shard.h"
+#include "desk/prep/street_record_buffer.h"
+#include "desk/prep/tiger_corrections.h"
 
 namespace quill {
 
@@ -102,8 +104,9 @@ private:
 
 // What the calling thread hands the shards, and when.
 struct handover {
-    explicit handover(unsigned n, size_t chain_chunks, size_t shape_chunks)
+    explicit handover(unsigned n, bool writing, size_t chain_chunks, size_t shape_chunks)
         : shards(n),
+          for_writing(writing),
           chains(chain_chunks, nullptr),
           bases(chain_chunks, 0),
           done(std::make_unique<std::atomic<unsigned>[]>(chain_chunks)),
@@ -112,6 +115,7 @@ struct handover {
     }
 
     const unsigned shards;
+    const bool for_writing;
     // Per chain chunk: its records (null when it could not be parsed), the
     // place of its first record, and how many shards are through with it.
     // Entry k is set before chains_published passes k.
@@ -142,6 +146,15 @@ struct shard_work {
     long matched = 0;
     int cut = 0;
     std::vector<std::pair<uint32_t, std::unique_ptr<tiger_record>>> records;
+    // With for_writing, per record: its encoded bytes (at offset in bytes)
+    // and corrections.
+    struct written {
+        size_t offset;
+        uint32_t size;
+        uint8_t form, corrections;
+    };
+    std::vector<written> written;
+    std::vector<unsigned char> bytes;
     // The first failure; the shard then only keeps up with the others.
     std::exception_ptr error;
     std::thread thread;
@@ -242,6 +255,17 @@ void run_shard(handover& h, unsigned index, shard_work& w)
             w.cut += r.reduce();
             r.become_street();
         }
+        if (!h.for_writing)
+            return;
+        // While the streets are at hand in this thread's cache.
+        w.written.reserve(w.records.size());
+        for (auto& placed : w.records) {
+            tiger_record& r = *placed.second;
+            const uint8_t corrections = uint8_t(correct_street(r));
+            const size_t at = w.bytes.size();
+            const uint8_t form = append_street_record(r, w.bytes);
+            w.written.push_back({at, uint32_t(w.bytes.size() - at), form, corrections});
+        }
     });
 }
 
@@ -274,12 +298,12 @@ struct shard_threads {
 }  // namespace
 
 bool read_joined_in_parallel(tiger_input& input, const std::string& shape_file, unsigned shards,
-                             size_t expected_chains, std::string& report, user_interaction& ui,
+                             size_t expected_chains, bool for_writing, std::string& report, user_interaction& ui,
                              progress_sink& progress, joined_county& out)
 {
     const size_t chain_chunks = input.chain_chunk_count();
     const size_t shape_chunks = input.shapes_open() ? input.shape_chunk_count() : 0;
-    handover h(std::max(shards, 2u), chain_chunks, shape_chunks);
+    handover h(std::max(shards, 2u), for_writing, chain_chunks, shape_chunks);
     std::vector<std::unique_ptr<shard_work>> work;
     for (unsigned i = 0; i < h.shards; ++i) {
         work.push_back(std::make_unique<shard_work>());
@@ -425,20 +449,40 @@ bool read_joined_in_parallel(tiger_input& input, const std::string& shape_file, 
     report += format_text("%ld read, %ld coordinate records matched.\r\n", shapes_read, matched);
 
     // The shards' records merged by place give the list.
-    std::vector<std::unique_ptr<tiger_record>> by_place(next_place);
+    struct placed {
+        std::unique_ptr<tiger_record> record;
+        joined_county::written_street written;
+    };
+    std::vector<placed> by_place(next_place);
     size_t count = 0;
     out.nodes_cut = 0;
+    out.buffers.clear();
     for (const auto& w : work) {
         out.nodes_cut += w->cut;
         count += w->records.size();
-        for (auto& [place, record] : w->records)
-            by_place[place] = std::move(record);
+        out.buffers.push_back(std::move(w->bytes));
+        const unsigned char* bytes = out.buffers.back().data();
+        for (size_t i = 0; i < w->records.size(); ++i) {
+            placed& p = by_place[w->records[i].first];
+            p.record = std::move(w->records[i].second);
+            if (for_writing) {
+                const auto& e = w->written[i];
+                p.written = {bytes + e.offset, e.size, e.form, e.corrections};
+            }
+        }
     }
     out.records.clear();
     out.records.reserve(count);
-    for (auto& record : by_place)
-        if (record)
-            out.records.push_back(std::move(record));
+    out.written.clear();
+    if (for_writing)
+        out.written.reserve(count);
+    for (placed& p : by_place) {
+        if (!p.record)
+            continue;
+        out.records.push_back(std::move(p.record));
+        if (for_writing)
+            out.written.push_back(p.written);
+    }
     return true;
 }
 

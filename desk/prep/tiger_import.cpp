@@ -159,9 +159,12 @@ namespace {
 // The records, made ready, appended to their layers as streets, answering
 // how many each layer gained. Records the caller owns (owned, beside
 // records) are the streets themselves; others are copied.
+// The records of each layer, by their index in records, in list order.
+using layer_indices = std::array<std::vector<uint32_t>, layer_count>;
+
 std::array<int, layer_count> place_roads(const std::vector<tiger_record*>& records,
                                          std::vector<std::unique_ptr<tiger_record>>& owned, street_layers& layers,
-                                         std::string& report, int nodes_cut)
+                                         std::string& report, int nodes_cut, layer_indices* indices = nullptr)
 {
     std::array<int, layer_count> added{};
     std::array<tiger_street*, layer_count> tails{};
@@ -176,6 +179,8 @@ std::array<int, layer_count> place_roads(const std::vector<tiger_record*>& recor
         std::unique_ptr<tiger_street> street = owned.empty() ? record->to_street() : std::move(owned[i]);
         tails[size_t(layer - 1)] = layers[size_t(layer - 1)].insert_after(std::move(street), tails[size_t(layer - 1)]);
         ++added[size_t(layer - 1)];
+        if (indices)
+            (*indices)[size_t(layer - 1)].push_back(uint32_t(i));
     }
     report += format_text("tiger_record.reduce: %d nodes cut\r\n", nodes_cut);
     return added;
@@ -364,8 +369,19 @@ void report_layer_counts(const std::array<int, layer_count>& counts, std::string
         report += format_text("Layer %d has %d streets.\r\n", k, counts[size_t(k - 1)]);
 }
 
+// A county read on join threads that corrected and encoded its streets
+// there as well, for writing them at once.
+struct prepared_county {
+    bool ready = false;
+    joined_county joined;  // its records are in the layers now
+    layer_indices layer_streets;
+};
+
+// read_county(); with prepared, a county read on join threads is corrected
+// and encoded there too, and *prepared made ready.
 bool read_county_with(const std::string& file_name, street_layers& layers, std::string& report,
-                      user_interaction& ui, chain_store* store, const county_read_threads& threads)
+                      user_interaction& ui, chain_store* store, const county_read_threads& threads,
+                      prepared_county* prepared = nullptr)
 {
     for (street_list& list : layers)
         list.clear();
@@ -375,15 +391,20 @@ bool read_county_with(const std::string& file_name, street_layers& layers, std::
     if (!open_county(input, file_name, shape_file, ui))
         return false;
     if (!store && threads.join_shards >= 2 && input.chain_chunk_count() >= 2) {
-        joined_county joined;
-        if (read_joined_in_parallel(input, shape_file, threads.join_shards, expected_chains(file_name), report, ui,
-                                    *progress, joined)) {
+        joined_county own;
+        joined_county& joined = prepared ? prepared->joined : own;
+        if (read_joined_in_parallel(input, shape_file, threads.join_shards, expected_chains(file_name),
+                                    prepared != nullptr, report, ui, *progress, joined)) {
             std::vector<tiger_record*> records;
             records.reserve(joined.records.size());
             for (const auto& r : joined.records)
                 records.push_back(r.get());
             show_make_roads(records, *progress);
-            report_layer_counts(place_roads(records, joined.records, layers, report, joined.nodes_cut), report);
+            report_layer_counts(place_roads(records, joined.records, layers, report, joined.nodes_cut,
+                                            prepared ? &prepared->layer_streets : nullptr),
+                                report);
+            if (prepared)
+                prepared->ready = true;
             return true;
         }
     }
@@ -479,10 +500,10 @@ struct layer_write {
     long counts[4] = {};  // raw, x-short, y-short, both-short records
 };
 
-// Writes one layer's list to its file: encoded straight into a buffer that
-// is written whenever it is full.
-layer_write write_layer_file(const std::string& path, const street_list& list, bool append,
-                             std::unique_ptr<unsigned char[]>& buffer, size_t& buffer_size)
+// Writes one layer's file: fill(out, counts) writes its records, counting
+// them by form, and answers false when it could not.
+template <class Fill>
+layer_write write_layer_file(const std::string& path, bool append, Fill fill)
 {
     layer_write result;
     const std::string target = append ? path : temporary_name(path);
@@ -497,27 +518,10 @@ layer_write write_layer_file(const std::string& path, const street_list& list, b
         result.outcome = layer_outcome::not_opened;
         return result;
     }
-    size_t used = 0;
-    for (const tiger_street& street : list) {
-        const size_t bound = street_record_bound(street);
-        if (used + bound > buffer_size) {
-            out.write(buffer.get(), used);
-            used = 0;
-            if (bound > buffer_size) {
-                buffer.reset(new unsigned char[bound]);
-                buffer_size = bound;
-            }
-        }
-        unsigned char form = 0;
-        used += encode_street_record(street, buffer.get() + used, form);
-        static_assert(street_x_short >> 6 == 1 && street_y_short >> 6 == 2);
-        ++result.counts[form >> 6];
-    }
-    if (used > 0)
-        out.write(buffer.get(), used);
-    if (!append)
-        out.start_writeback();
-    const bool written = out.close();
+    bool filled = fill(out, result.counts);
+    if (filled && !append)
+        filled = out.start_writeback();
+    const bool written = out.close() && filled;
     // A failed write must not leave a half county behind: the replacing
     // file is dropped, an appended run cut off again.
     if (written && !append) {
@@ -540,34 +544,62 @@ layer_write write_layer_file(const std::string& path, const street_list& list, b
     return result;
 }
 
-}  // namespace
+// Layer records gathered in a buffer that is written whenever the next one
+// would not fit.
+class record_buffer {
+public:
+    explicit record_buffer(binary_writer& out) : out_(out), buffer_(new unsigned char[room_]) {}
+    // Room for a record of at most n bytes at next(); then used(size).
+    unsigned char* next(size_t n)
+    {
+        if (used_ + n > room_) {
+            flush();
+            if (n > room_) {
+                buffer_.reset(new unsigned char[n]);
+                room_ = n;
+            }
+        }
+        return buffer_.get() + used_;
+    }
+    void used(size_t n) { used_ += n; }
+    bool flush()
+    {
+        if (used_ > 0)
+            out_.write(buffer_.get(), used_);
+        used_ = 0;
+        return out_.good();
+    }
 
-bool write_layer_files(const std::string& tiger_dir, const street_layers& layers, bool append, std::string& report,
-                       user_interaction& ui)
+private:
+    binary_writer& out_;
+    size_t room_ = size_t(1) << 20;
+    size_t used_ = 0;
+    std::unique_ptr<unsigned char[]> buffer_;
+};
+
+static_assert(street_x_short >> 6 == 1 && street_y_short >> 6 == 2);
+
+// The layer files from write_one(k) for each layer k (0-based), each on a
+// thread of its own: the files are apart, and a file replaced waits on the
+// file system. Messages and report lines follow in layer order afterwards.
+template <class WriteOne>
+bool write_layers(const std::string& tiger_dir, std::string& report, user_interaction& ui, WriteOne write_one)
 {
-    // Each layer is written on a thread of its own: the files are apart,
-    // and a file replaced waits on the file system. Messages and report
-    // lines follow in layer order afterwards.
     std::array<layer_write, layer_count> results;
-    auto write_one = [&](int k) {
-        size_t buffer_size = size_t(1) << 20;
-        std::unique_ptr<unsigned char[]> buffer(new unsigned char[buffer_size]);
-        results[size_t(k)] =
-            write_layer_file(tiger_dir + layer_file_name(k + 1), layers[size_t(k)], append, buffer, buffer_size);
-    };
+    auto write = [&](int k) { results[size_t(k)] = write_one(k); };
     std::array<std::thread, layer_count> helpers;
     for (int k = 1; k < layer_count; ++k) {
         try {
-            helpers[size_t(k)] = std::thread(write_one, k);
+            helpers[size_t(k)] = std::thread(write, k);
         } catch (const std::system_error&) {
         }
     }
-    write_one(0);
+    write(0);
     for (int k = 1; k < layer_count; ++k) {
         if (helpers[size_t(k)].joinable())
             helpers[size_t(k)].join();
         else
-            write_one(k);
+            write(k);
     }
 
     long raw = 0, x_short = 0, y_short = 0, both_short = 0;
@@ -591,22 +623,85 @@ bool write_layer_files(const std::string& tiger_dir, const street_layers& layers
     return ok;
 }
 
+}  // namespace
+
+namespace {
+
+// apply_corrections() for streets corrected on the join threads: the same
+// report lines and progress texts, in layer order.
+void report_prepared_corrections(const prepared_county& county, std::string& report, progress_sink& progress)
+{
+    long corrections = 0, streets = 0;
+    for (const std::vector<uint32_t>& layer : county.layer_streets) {
+        for (uint32_t i : layer) {
+            const unsigned done = county.joined.written[i].corrections;
+            report_corrections(done, report);
+            corrections += correction_count(done);
+            ++streets;
+            if (streets % 250 == 0)
+                progress.set_status(correcting_status(corrections, streets));
+        }
+    }
+}
+
+// write_layer_files() for streets encoded on the join threads.
+bool write_prepared_layers(const std::string& tiger_dir, const prepared_county& county, bool append,
+                           std::string& report, user_interaction& ui)
+{
+    return write_layers(tiger_dir, report, ui, [&](int k) {
+        return write_layer_file(tiger_dir + layer_file_name(k + 1), append, [&](binary_writer& out, long counts[4]) {
+            record_buffer buffer(out);
+            for (uint32_t i : county.layer_streets[size_t(k)]) {
+                const joined_county::written_street& w = county.joined.written[i];
+                std::memcpy(buffer.next(w.size), w.bytes, w.size);
+                buffer.used(w.size);
+                ++counts[w.form >> 6];
+            }
+            return buffer.flush();
+        });
+    });
+}
+
+}  // namespace
+
+bool write_layer_files(const std::string& tiger_dir, const street_layers& layers, bool append, std::string& report,
+                       user_interaction& ui)
+{
+    return write_layers(tiger_dir, report, ui, [&](int k) {
+        return write_layer_file(tiger_dir + layer_file_name(k + 1), append, [&](binary_writer& out, long counts[4]) {
+            record_buffer buffer(out);
+            for (const tiger_street& street : layers[size_t(k)]) {
+                unsigned char form = 0;
+                buffer.used(encode_street_record(street, buffer.next(street_record_bound(street)), form));
+                ++counts[form >> 6];
+            }
+            return buffer.flush();
+        });
+    });
+}
+
 namespace {
 enum class county_result { not_read, written, write_failed };
 
 county_result import_one(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
-                         std::string& report, bool append, user_interaction& ui, chain_store* store)
+                         std::string& report, bool append, user_interaction& ui, chain_store* store,
+                         const county_read_threads& threads = county_read_threads{})
 {
     for (street_list& list : layers)
         list.clear();
-    if (!read_county(file_name, layers, report, ui, store))
+    prepared_county prepared;
+    if (!read_county_with(file_name, layers, report, ui, store, threads, &prepared))
         return county_result::not_read;
     {
         auto progress = ui.open_progress(false);
-        apply_corrections(layers, report, *progress);
+        if (prepared.ready)
+            report_prepared_corrections(prepared, report, *progress);
+        else
+            apply_corrections(layers, report, *progress);
     }
-    return write_layer_files(tiger_dir, layers, append, report, ui) ? county_result::written
-                                                                    : county_result::write_failed;
+    const bool written = prepared.ready ? write_prepared_layers(tiger_dir, prepared, append, report, ui)
+                                        : write_layer_files(tiger_dir, layers, append, report, ui);
+    return written ? county_result::written : county_result::write_failed;
 }
 }  // namespace
 
@@ -614,6 +709,12 @@ bool import_county(const std::string& file_name, const std::string& tiger_dir, s
                    std::string& report, bool append, user_interaction& ui, chain_store* store)
 {
     return import_one(file_name, tiger_dir, layers, report, append, ui, store) == county_result::written;
+}
+
+bool import_county(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
+                   std::string& report, bool append, user_interaction& ui, const county_read_threads& threads)
+{
+    return import_one(file_name, tiger_dir, layers, report, append, ui, nullptr, threads) == county_result::written;
 }
 
 std::vector<std::string> county_files_in(const std::string& directory)

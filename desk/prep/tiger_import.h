@@ -74,6 +74,9 @@ bool write_layer_files(const std::string& tiger_dir, const street_layers& layers
 // leaves the layer files alone (nothing would replace them but empty files).
 bool import_county(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
                    std::string& report, bool append, user_interaction& ui, chain_store* store = nullptr);
+// The same with the indexed store, spreading its work as threads say.
+bool import_county(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
+                   std::string& report, bool append, user_interaction& ui, const county_read_threads& threads);
 
 enum class tiger_import_kind {
     one_file,                 // the chosen file, replacing the layer files
