@@ -1,7 +1,6 @@
 #include "desk/prep/parallel_join.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
 #include <cstdint>
 #include <exception>
@@ -29,7 +28,6 @@ unsigned default_join_shards()
     // processors the shards would only take turns with them. Past eight,
     // a shard's share is too small to gain from more.
     const unsigned cpus = tiger_input::processors();
-    if (const char* e = std::getenv("QUILL_SHARDS")) return unsigned(std::atoi(e));
     return cpus >= 6 ? std::min(cpus / 2, 8u) : 0;
 }
 
