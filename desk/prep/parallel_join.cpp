@@ -446,40 +446,39 @@ bool read_joined_in_parallel(tiger_input& input, const std::string& shape_file, 
     }
     report += format_text("%ld read, %ld coordinate records matched.\r\n", shapes_read, matched);
 
-    // The shards' records merged by place give the list.
-    struct placed {
-        std::unique_ptr<tiger_record> record;
-        joined_county::written_street written;
-    };
-    std::vector<placed> by_place(next_place);
+    // The shards' records, each shard's in rising places, merged by place
+    // give the list.
     size_t count = 0;
     out.nodes_cut = 0;
     out.buffers.clear();
+    out.buffers.reserve(work.size());
     for (const auto& w : work) {
         out.nodes_cut += w->cut;
         count += w->records.size();
         out.buffers.push_back(std::move(w->bytes));
-        const unsigned char* bytes = out.buffers.back().data();
-        for (size_t i = 0; i < w->records.size(); ++i) {
-            placed& p = by_place[w->records[i].first];
-            p.record = std::move(w->records[i].second);
-            if (for_writing) {
-                const auto& e = w->written[i];
-                p.written = {bytes + e.offset, e.size, e.form, e.corrections};
-            }
-        }
     }
     out.records.clear();
     out.records.reserve(count);
     out.written.clear();
     if (for_writing)
         out.written.reserve(count);
-    for (placed& p : by_place) {
-        if (!p.record)
-            continue;
-        out.records.push_back(std::move(p.record));
-        if (for_writing)
-            out.written.push_back(p.written);
+    std::vector<size_t> next(work.size(), 0);
+    for (size_t taken = 0; taken < count; ++taken) {
+        size_t from = work.size();
+        uint32_t lowest = UINT32_MAX;
+        for (size_t s = 0; s < work.size(); ++s) {
+            if (next[s] < work[s]->records.size() && work[s]->records[next[s]].first <= lowest) {
+                lowest = work[s]->records[next[s]].first;
+                from = s;
+            }
+        }
+        shard_work& w = *work[from];
+        const size_t i = next[from]++;
+        out.records.push_back(std::move(w.records[i].second));
+        if (for_writing) {
+            const auto& e = w.written[i];
+            out.written.push_back({out.buffers[from].data() + e.offset, e.size, e.form, e.corrections});
+        }
     }
     return true;
 }
