@@ -100,6 +100,60 @@ private:
     std::unordered_map<int32_t, claim> sparse_;
 };
 
+// Whether a TLID came twice among the road chains: a bitmap over the TLID
+// range, which a county keeps dense. A range too wide to map answers yes.
+class tlid_repeats {
+public:
+    void add(int32_t tlid)
+    {
+        if (repeated_)
+            return;
+        ++count_;
+        int64_t k = int64_t(tlid) - base_;
+        if (bits_.empty() || k < 0 || uint64_t(k) >= uint64_t(bits_.size()) * 64) {
+            if (!widen(tlid))
+                return;
+            k = int64_t(tlid) - base_;
+        }
+        uint64_t& word = bits_[size_t(k >> 6)];
+        const uint64_t bit = uint64_t(1) << (k & 63);
+        repeated_ = (word & bit) != 0;
+        word |= bit;
+    }
+    bool any() const { return repeated_; }
+
+private:
+    // Makes the map cover tlid, with room around it; false (and repeated_)
+    // when that would take more than a few bits per chain.
+    bool widen(int32_t tlid)
+    {
+        const int64_t slack = 1 << 16;
+        const int64_t low = bits_.empty() ? int64_t(tlid) - slack : std::min(base_, int64_t(tlid) - slack);
+        const int64_t high = bits_.empty() ? int64_t(tlid) + slack
+                                           : std::max(base_ + int64_t(bits_.size()) * 64, int64_t(tlid) + slack);
+        const int64_t first = low & ~int64_t(63);
+        const uint64_t words = uint64_t((high - first) / 64 + 1);
+        if (words > std::max<uint64_t>(uint64_t(count_) * 4, 1 << 16)) {
+            repeated_ = true;
+            return false;
+        }
+        std::vector<uint64_t> grown(size_t(words), 0);
+        if (!bits_.empty())
+            std::copy(bits_.begin(), bits_.end(), grown.begin() + (base_ - first) / 64);
+        bits_ = std::move(grown);
+        base_ = first;
+        return true;
+    }
+
+    int64_t base_ = 0;  // a multiple of 64
+    std::vector<uint64_t> bits_;
+    size_t count_ = 0;
+    bool repeated_ = false;
+};
+
+// How the shards tell whose shape points are whose (handover::owners).
+enum : int { owners_undecided = 0, owners_claimed = 1, owners_own = 2 };
+
 // What the calling thread hands the shards, and when.
 struct handover {
     explicit handover(unsigned n, bool writing, size_t chain_chunks, size_t shape_chunks)
@@ -121,11 +175,13 @@ struct handover {
     std::vector<uint32_t> bases;
     std::unique_ptr<std::atomic<unsigned>[]> done;
     std::atomic<size_t> chains_published{0};
-    // Shards done joining and indexing; then the claims, set before
-    // claims_ready.
+    // Shards done joining and indexing. Then how shape points find their
+    // record: owners_own when no TLID comes twice, so that the one record
+    // a shard finds is the only one; else owners_claimed, once the claims
+    // are set.
     std::atomic<unsigned> indexed{0};
     tlid_claims claims;
-    std::atomic<int> claims_ready{0};
+    std::atomic<int> owners{owners_undecided};
     std::vector<const shape_chunk*> shapes;
     std::atomic<size_t> shapes_published{0};
     // The calling thread gives up: every wait ends and the shards stop.
@@ -189,7 +245,7 @@ void insert_chains(const handover& h, size_t k, unsigned index, shard_work& w)
     }
 }
 
-void match_shapes(const handover& h, size_t k, unsigned index, shard_work& w)
+void match_shapes(const handover& h, size_t k, unsigned index, bool own, shard_work& w)
 {
     const shape_chunk* chunk = h.shapes[k];
     if (!chunk)
@@ -198,7 +254,7 @@ void match_shapes(const handover& h, size_t k, unsigned index, shard_work& w)
     for (const shape_fields& s : chunk->records) {
         if (s.point_count < 0)
             continue;
-        const tlid_claims::claim c = h.claims.owner(s.tlid);
+        const tlid_claims::claim c = own ? tlid_claims::claim{0, index} : h.claims.owner(s.tlid);
         if (c.shard == index && c.place != UINT32_MAX) {
             int segment = 0;
             uint32_t place = 0;
@@ -238,12 +294,13 @@ void run_shard(handover& h, unsigned index, shard_work& w)
     });
     h.indexed.fetch_add(1, std::memory_order_release);
     h.indexed.notify_all();
-    wait_above(h.claims_ready, 0);
+    wait_above(h.owners, int(owners_undecided));
+    const bool own = h.owners.load() == owners_own;
     for (size_t k = 0; k < h.shapes.size(); ++k) {
         wait_above(h.shapes_published, k);
         if (h.stop.load())
             return;
-        w.attempt([&] { match_shapes(h, k, index, w); });
+        w.attempt([&] { match_shapes(h, k, index, own, w); });
     }
     w.attempt([&] {
         w.records = w.store.take_records();
@@ -287,7 +344,7 @@ struct shard_threads {
             return;
         h.stop.store(true);
         raise(h.chains_published, SIZE_MAX);
-        raise(h.claims_ready, 1);
+        raise(h.owners, int(owners_claimed));
         raise(h.shapes_published, SIZE_MAX);
         join();
     }
@@ -321,6 +378,7 @@ bool read_joined_in_parallel(tiger_input& input, const std::string& shape_file, 
     // wait for the playback.
     long read = 0, kept_count = 0, combined = 0;
     std::vector<char> failed(chain_chunks, 0);
+    tlid_repeats repeats;
     uint32_t next_place = 0;
     auto play_back = [&](size_t k) {
         if (failed[k]) {
@@ -348,6 +406,7 @@ bool read_joined_in_parallel(tiger_input& input, const std::string& shape_file, 
                 }
                 ++kept_count;
                 combined += outcome == joined;
+                repeats.add(f.tlid);
             }
             if (f.flags & chain_fields::fips_missing)
                 report_fips_missing(report, f.tlid);
@@ -382,6 +441,26 @@ bool read_joined_in_parallel(tiger_input& input, const std::string& shape_file, 
         play_back(played);
     }
 
+    // The shape chunks are handed over as they come: at once when no TLID
+    // came twice, else once the claims are set. Their messages follow in
+    // file order below.
+    std::vector<char> shape_failed(shape_chunks, 0);
+    auto hand_over_shapes = [&] {
+        for (size_t k = 0; k < shape_chunks; ++k) {
+            try {
+                h.shapes[k] = &input.shape(k);
+            } catch (const std::bad_alloc&) {
+                shape_failed[k] = 1;
+            }
+            raise(h.shapes_published, k + 1);
+        }
+    };
+    const bool claimed = repeats.any();
+    if (!claimed) {
+        raise(h.owners, int(owners_own));
+        hand_over_shapes();
+    }
+
     // The combine passes ran in the shards; a pass of the county joined what
     // the same pass of every shard did.
     {
@@ -398,7 +477,7 @@ bool read_joined_in_parallel(tiger_input& input, const std::string& shape_file, 
         if (joins == 0)
             break;
     }
-    {
+    if (claimed) {
         std::vector<const std::vector<std::pair<int32_t, uint32_t>>*> lists;
         int32_t low = INT32_MAX, high = INT32_MIN;
         size_t segments = 0;
@@ -409,28 +488,20 @@ bool read_joined_in_parallel(tiger_input& input, const std::string& shape_file, 
             segments += w->segments;
         }
         h.claims.build(lists, low, high, segments);
+        raise(h.owners, int(owners_claimed));
+        hand_over_shapes();
     }
-    raise(h.claims_ready, 1);
 
-    // The shape points: chunks handed over as they come, their messages
-    // shown here in file order.
     progress.set_status(format_text("Reading %s", shape_file.c_str()));
     if (!input.shapes_open())
         ui.show_message(format_text("Unable to open second TIGER file %s", shape_file.c_str()));
     long shapes_read = 0;
     for (size_t k = 0; k < shape_chunks; ++k) {
-        const shape_chunk* chunk = nullptr;
-        try {
-            chunk = &input.shape(k);
-        } catch (const std::bad_alloc&) {
-        }
-        h.shapes[k] = chunk;
-        raise(h.shapes_published, k + 1);
-        if (!chunk) {
+        if (shape_failed[k]) {
             ui.show_message("Out of Memory");
             continue;
         }
-        for (const shape_fields& s : chunk->records) {
+        for (const shape_fields& s : h.shapes[k]->records) {
             if (s.point_count < 0)
                 ui.show_message("Invalid record");
             else

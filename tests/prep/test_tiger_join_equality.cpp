@@ -71,14 +71,14 @@ void expect_same_threaded_import(const std::string& county_file)
 }
 
 // A generated county with what only joining on threads could get wrong:
-// chains of one TLID in different groups (so on different threads), with
-// shape points that belong to the first of them alone; the streets the
-// corrections mend; and, with sparse, TLIDs too far apart for a table.
-test::generated_county threaded_county(int chains, uint32_t seed, bool sparse)
+// the streets the corrections mend; with twins, chains of one TLID in
+// different groups (so on different threads), with shape points that belong
+// to the first of them alone; with sparse, TLIDs too far apart for a table.
+test::generated_county threaded_county(int chains, uint32_t seed, bool twins, bool sparse)
 {
     test::generated_county county = test::generate_county(chains, seed);
     std::vector<std::string> extra_chains, extra_shapes;
-    for (int k = 0; k < 40; ++k) {
+    for (int k = 0; k < (twins ? 40 : 0); ++k) {
         const long tlid = 2000 + k * 37;
         for (const char* name : {"Twin A", "Twin B", "Twin C"}) {
             test::chain_spec c{tlid, name, k % 2 ? "A41" : "A21", "Rd", {-77050000 - k * 900, 38810000},
@@ -117,8 +117,9 @@ TEST(tiger_join_equality, generated_counties_give_the_same_layer_files)
 
 TEST(tiger_join_equality, joining_on_threads_gives_the_same_import)
 {
-    for (const auto& [chains, seed, sparse] : {std::tuple{400, 7u, false}, std::tuple{3000, 8u, true}}) {
-        const test::generated_county county = threaded_county(chains, seed, sparse);
+    for (const auto& [chains, seed, twins, sparse] :
+         {std::tuple{400, 7u, true, false}, std::tuple{1200, 9u, false, false}, std::tuple{3000, 8u, true, true}}) {
+        const test::generated_county county = threaded_county(chains, seed, twins, sparse);
         test::temp_dir in;
         test::write_file_bytes(in.file("gen.bw1"), county.chains);
         test::write_file_bytes(in.file("gen.BW2"), county.shapes);
