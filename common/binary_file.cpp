@@ -193,6 +193,19 @@ bool binary_writer::write(const void* data, size_t n)
     return good_;
 }
 
+bool binary_writer::start_writeback()
+{
+    if (!file_ || std::fflush(file_) != 0) {
+        good_ = false;
+        return false;
+    }
+#if defined(__linux__)
+    // Only a hint: a file system that cannot start early writes it later.
+    ::sync_file_range(fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    return good_;
+}
+
 int64_t binary_writer::position() const
 {
     return file_ ? std::ftell(file_) : -1;

@@ -65,6 +65,13 @@ public:
             capacity_ = uint32_t(capacity);
     }
 
+    // For a thread that lives for one job and hands the nodes it made to
+    // others (a join thread of the TIGER import): from now on it takes plain
+    // heap blocks. Pooled ones would be freed into the pools of the threads
+    // that free them, and the thread's own pools would be left behind when it
+    // ends, so that every such job took the system's memory anew.
+    static void use_plain_heap_on_this_thread() { plain_heap_thread = true; }
+
     // Frees any heap storage.
     void clear()
     {
@@ -155,11 +162,22 @@ private:
     template <size_t Nodes>
     using pool = block_pool<Nodes * sizeof(geo_point), node_array>;
 
+    static bool is_pool_capacity(size_t capacity)
+    {
+        return capacity == 8 || capacity == 12 || capacity == 16 || capacity == pooled_max;
+    }
+
     // Rounds capacity up to a pool's block where one fits.
     static geo_point* allocate(size_t& capacity)
     {
         void* block;
-        if (capacity <= 8)
+        if (plain_heap_thread) {
+            // A pool's capacity marks a pool's block: plain blocks never have one.
+            if (is_pool_capacity(capacity))
+                ++capacity;
+            if (!(block = std::malloc(capacity * sizeof(geo_point))))
+                throw std::bad_alloc();
+        } else if (capacity <= 8)
             block = pool<8>::allocate((capacity = 8) * sizeof(geo_point));
         else if (capacity <= 12)
             block = pool<12>::allocate((capacity = 12) * sizeof(geo_point));
@@ -187,6 +205,8 @@ private:
         data_ = inline_;
         capacity_ = inline_capacity;
     }
+
+    static inline thread_local bool plain_heap_thread = false;
 
     geo_point* data_ = inline_;
     uint32_t size_ = 0;

@@ -2,7 +2,9 @@
 #include <cstring>
 #include <vector>
 
+#include "desk/prep/chain_read_steps.h"
 #include "desk/prep/chain_store.h"
+#include "desk/prep/join_shard.h"
 
 namespace quill {
 
@@ -139,20 +141,24 @@ inline uint64_t text_word(const char* text, bool& ended)
     return first == 0 ? 0 : w & (~uint64_t(0) >> (64 - 8 * first));
 }
 
-// The canonical form of a record's group: each field up to its end or its
-// size, the rest zero.
-group_key key_of(const tiger_record& r)
+// The canonical form of a group: each field up to its end or its size, the
+// rest zero.
+group_key key_of(const char (&name)[32], const char (&cfcc)[4], const char (&feature_type)[5])
 {
-    static_assert(sizeof r.name == 32 && sizeof r.cfcc == 4 && sizeof r.feature_type == 5);
     group_key key;
     bool ended = false;
     for (size_t k = 0; k < 4 && !ended; ++k)
-        key.words[k] = text_word<8>(r.name + 8 * k, ended);
+        key.words[k] = text_word<8>(name + 8 * k, ended);
     bool cfcc_ended = false, type_ended = false;
-    key.words[4] = text_word<4>(r.cfcc, cfcc_ended) | text_word<4>(r.feature_type, type_ended) << 32;
+    key.words[4] = text_word<4>(cfcc, cfcc_ended) | text_word<4>(feature_type, type_ended) << 32;
     if (!type_ended)
-        key.words[5] = text_word<1>(r.feature_type + 4, type_ended);
+        key.words[5] = text_word<1>(feature_type + 4, type_ended);
     return key;
+}
+
+group_key key_of(const tiger_record& r)
+{
+    return key_of(r.name, r.cfcc, r.feature_type);
 }
 
 uint64_t hash_of(const group_key& k)
@@ -195,6 +201,20 @@ public:
     tiger_record* find_segment(int32_t tlid, int& segment) override;
     bool take_records(std::vector<std::unique_ptr<tiger_record>>& out) override;
 
+    // What a join_shard needs beyond a store's part.
+    bool insert_at(tiger_record* record, uint32_t place);
+    join_shard::outcome insert_chain(const chain_fields& f, uint32_t place);
+    void index_segments();
+    void tlid_span(int32_t& low, int32_t& high, size_t& segments) const
+    {
+        low = low_tlid_;
+        high = high_tlid_;
+        segments = segment_total_;
+    }
+    std::vector<std::pair<int32_t, uint32_t>> first_segments() const;
+    tiger_record* find_segment(int32_t tlid, int& segment, uint32_t& place);
+    std::vector<std::pair<uint32_t, std::unique_ptr<tiger_record>>> take_placed_records();
+
 private:
     struct links {
         uint32_t group = none;
@@ -225,6 +245,11 @@ private:
     };
 
     uint32_t group_of(const tiger_record& r);
+    uint32_t group_of(const group_key& key);
+    // Joins the piece added (a new chain B with end nodes bf and bl) to the
+    // kept record at slot found, in that case.
+    void join_placed(uint32_t found, uint32_t added, join_case how, uint32_t group, bool reversible,
+                     const geo_point& bf, const geo_point& bl, uint32_t at_first, uint32_t at_last);
     // Room for two more end nodes in the group's table; answers whether the
     // table moved (entries found before are then elsewhere).
     bool make_room(group_info& g);
@@ -248,7 +273,6 @@ private:
     uint32_t earliest_partner(uint32_t at_first, uint32_t at_last, bool reversible, uint32_t skip) const;
     // The case a record at slot meets with a record of the same group.
     join_case case_of(uint32_t slot, const geo_point& first, const geo_point& last, bool reversible) const;
-    void index_segments();
     // The pieces of a record, from head to tail.
     struct rope {
         uint32_t head, tail;
@@ -288,6 +312,9 @@ private:
     segment_list scratch_segments_;
 
     std::vector<tiger_record*> slots_;  // the record of each slot (owned by pieces_); null once joined away
+    std::vector<uint32_t> places_;      // per slot: the insert that made it, in the county's insert order
+    uint32_t place_now_ = 0;            // the insert under way
+    uint32_t next_place_ = 0;           // for inserts that bring none
     std::vector<links> links_;
     std::vector<group_info> groups_;
     std::vector<group_slot> group_index_;
@@ -299,7 +326,12 @@ private:
     // TLID -> (record, segment) of its first segment in list order: a table
     // over the TLID range when the county numbers its chains densely, as
     // TIGER does, else a hash.
-    std::vector<std::pair<tiger_record*, uint32_t>> tlid_places_;
+    struct segment_place {
+        tiger_record* record = nullptr;
+        uint32_t segment = 0;
+        uint32_t place = 0;  // the record's
+    };
+    std::vector<segment_place> tlid_places_;
     int32_t tlid_base_ = 0;
     bool dense_ = false;
     flat_map<int32_t, tlid_hash> segments_by_tlid_;
@@ -320,6 +352,7 @@ indexed_chain_store::~indexed_chain_store()
 void indexed_chain_store::expect(size_t chains)
 {
     slots_.reserve(chains);
+    places_.reserve(chains);
     links_.reserve(chains);
     ropes_.reserve(chains);
     pieces_.reserve(chains);
@@ -332,7 +365,11 @@ uint32_t indexed_chain_store::group_of(const tiger_record& r)
 {
     if (r.name[0] == '\0' || r.nodes.empty())
         return none;  // unnamed chains are never joined
-    const group_key key = key_of(r);
+    return group_of(key_of(r));
+}
+
+uint32_t indexed_chain_store::group_of(const group_key& key)
+{
     // A street's chains mostly come one after the other.
     if (last_group_ != none && groups_[last_group_].key == key)
         return last_group_;
@@ -451,6 +488,7 @@ uint32_t indexed_chain_store::append_slot(tiger_record* record, uint32_t group, 
     const uint32_t first = add_piece(record, true);
     ropes_.push_back({first, first, first});
     slots_.push_back(record);
+    places_.push_back(place_now_);
     links& l = links_.emplace_back();
     l.group = group;
     if (group != none) {
@@ -569,7 +607,12 @@ join_case indexed_chain_store::case_of(uint32_t slot, const geo_point& first, co
 
 bool indexed_chain_store::insert(std::unique_ptr<tiger_record> record)
 {
-    tiger_record* b = record.release();
+    return insert_at(record.release(), next_place_++);
+}
+
+bool indexed_chain_store::insert_at(tiger_record* b, uint32_t place)
+{
+    place_now_ = place;
     for (const tiger_segment& s : b->segments) {
         low_tlid_ = std::min(low_tlid_, s.tlid);
         high_tlid_ = std::max(high_tlid_, s.tlid);
@@ -598,9 +641,18 @@ bool indexed_chain_store::insert(std::unique_ptr<tiger_record> record)
         a->take_fields_of(*b);
     }
     const uint32_t added = add_piece(b, false);
-    assembled_ = false;
     if (how == join_case::c || how == join_case::d)
         pieces_[added].backward = true;
+    join_placed(found, added, how, group, reversible, bf, bl, at_first, at_last);
+    return true;
+}
+
+void indexed_chain_store::join_placed(uint32_t found, uint32_t added, join_case how, uint32_t group,
+                                      bool reversible, const geo_point& bf, const geo_point& bl, uint32_t at_first,
+                                      uint32_t at_last)
+{
+    tiger_record* a = slots_[found];
+    assembled_ = false;
     if (how == join_case::a || how == join_case::c) {
         unlink(found);
         const rope joined{added, ropes_[found].tail, ropes_[found].owner};
@@ -610,6 +662,7 @@ bool indexed_chain_store::insert(std::unique_ptr<tiger_record> record)
         slots_[found] = nullptr;
         const uint32_t slot = uint32_t(slots_.size());
         slots_.push_back(a);
+        places_.push_back(place_now_);
         ropes_.push_back(joined);
         links& l = links_.emplace_back();
         l.group = group;
@@ -625,7 +678,58 @@ bool indexed_chain_store::insert(std::unique_ptr<tiger_record> record)
         move_last(found, how == join_case::b ? bl : bf, how == join_case::b ? at_last : at_first);
     }
     segments_indexed_ = false;
-    return true;
+}
+
+// insert_at() for a chain as read, making no record for it when it joins a
+// kept one: it is then only a piece of that record.
+join_shard::outcome indexed_chain_store::insert_chain(const chain_fields& f, uint32_t place)
+{
+    const uint32_t group = f.name[0] == '\0' ? none : group_of(key_of(f.name, f.cfcc, f.feature_type));
+    const bool reversible = f.cfcc[1] >= '2' && f.cfcc[1] <= '9';  // class_digit() >= 2
+    uint32_t at_first = none, at_last = none, found = none;
+    join_case how = join_case::none;
+    if (group != none) {
+        const group_info& g = groups_[group];
+        at_first = find_end(g, f.from);
+        at_last = find_end(g, f.to);
+        found = earliest_partner(at_first, at_last, reversible, none);
+        how = found == none ? join_case::none : case_of(found, f.from, f.to, reversible);
+    }
+    if (how == join_case::none) {
+        std::unique_ptr<tiger_record> record;
+        try {
+            record = make_chain_record(f);
+        } catch (const std::bad_alloc&) {
+            return join_shard::out_of_memory;  // nothing kept, the store as it was
+        }
+        place_now_ = place;
+        low_tlid_ = std::min(low_tlid_, f.tlid);
+        high_tlid_ = std::max(high_tlid_, f.tlid);
+        ++segment_total_;
+        // As in insert_at(): it met every kept record of its group already.
+        const uint32_t slot = append_slot(record.release(), group, at_first, at_last);
+        if (group != none)
+            links_[slot].settled = true;
+        return join_shard::kept;
+    }
+    // What insert_at() does for a plain chain that joins.
+    place_now_ = place;
+    low_tlid_ = std::min(low_tlid_, f.tlid);
+    high_tlid_ = std::max(high_tlid_, f.tlid);
+    ++segment_total_;
+    tiger_record* a = slots_[found];
+    if (how == join_case::a || how == join_case::c) {
+        a->state = f.state;
+        a->county = f.county;
+        a->tlid = 0;
+        std::memcpy(a->name, f.name, sizeof a->name);
+        std::memcpy(a->cfcc, f.cfcc, sizeof a->cfcc);
+        std::memcpy(a->feature_type, f.feature_type, sizeof a->feature_type);
+    }
+    const uint32_t added = uint32_t(pieces_.size());
+    pieces_.push_back({nullptr, f.from, f.to, f.tlid, none, how == join_case::c || how == join_case::d});
+    join_placed(found, added, how, group, reversible, f.from, f.to, at_first, at_last);
+    return join_shard::joined;
 }
 
 long indexed_chain_store::combine_pass()
@@ -819,6 +923,7 @@ bool indexed_chain_store::take_records(std::vector<std::unique_ptr<tiger_record>
     high_tlid_ = INT32_MIN;
     segment_total_ = 0;
     slots_.clear();
+    places_.clear();
     links_.clear();
     live_ = 0;
     for (group_info& g : groups_)
@@ -839,7 +944,7 @@ void indexed_chain_store::index_segments()
     dense_ = range <= uint64_t(total) * 4 + 1024;
     if (dense_) {
         tlid_base_ = low_tlid_;
-        tlid_places_.assign(size_t(range), {nullptr, 0});
+        tlid_places_.assign(size_t(range), segment_place{});
     } else {
         segments_by_tlid_.reserve(total);
         tlid_places_.reserve(total);
@@ -853,11 +958,11 @@ void indexed_chain_store::index_segments()
             // The first in list order counts.
             const int32_t tlid = r->segments[k].tlid;
             if (dense_) {
-                auto& place = tlid_places_[size_t(int64_t(tlid) - low_tlid_)];
-                if (!place.first)
-                    place = {r, k};
+                segment_place& place = tlid_places_[size_t(int64_t(tlid) - low_tlid_)];
+                if (!place.record)
+                    place = {r, k, places_[slot]};
             } else if (segments_by_tlid_.find_or_add(tlid, uint32_t(tlid_places_.size())) == tlid_places_.size()) {
-                tlid_places_.emplace_back(r, k);
+                tlid_places_.push_back({r, k, places_[slot]});
             }
         }
     }
@@ -868,6 +973,12 @@ void indexed_chain_store::index_segments()
 
 tiger_record* indexed_chain_store::find_segment(int32_t tlid, int& segment)
 {
+    uint32_t place;
+    return find_segment(tlid, segment, place);
+}
+
+tiger_record* indexed_chain_store::find_segment(int32_t tlid, int& segment, uint32_t& record_place)
+{
     if (!segments_indexed_)
         index_segments();
     uint32_t place = none;
@@ -875,7 +986,7 @@ tiger_record* indexed_chain_store::find_segment(int32_t tlid, int& segment)
         place = last_place_;
     } else if (dense_) {
         const int64_t k = int64_t(tlid) - tlid_base_;
-        if (k >= 0 && uint64_t(k) < tlid_places_.size() && tlid_places_[size_t(k)].first)
+        if (k >= 0 && uint64_t(k) < tlid_places_.size() && tlid_places_[size_t(k)].record)
             place = uint32_t(k);
     } else {
         place = segments_by_tlid_.find(tlid);
@@ -884,8 +995,36 @@ tiger_record* indexed_chain_store::find_segment(int32_t tlid, int& segment)
         return nullptr;
     last_tlid_ = tlid;
     last_place_ = place;
-    segment = int(tlid_places_[place].second);
-    return tlid_places_[place].first;
+    const segment_place& found = tlid_places_[place];
+    segment = int(found.segment);
+    record_place = found.place;
+    return found.record;
+}
+
+std::vector<std::pair<int32_t, uint32_t>> indexed_chain_store::first_segments() const
+{
+    std::vector<std::pair<int32_t, uint32_t>> out;
+    for (size_t k = 0; k < tlid_places_.size(); ++k) {
+        const segment_place& p = tlid_places_[k];
+        if (p.record)
+            out.emplace_back(dense_ ? int32_t(int64_t(tlid_base_) + int64_t(k)) : p.record->segments[p.segment].tlid,
+                             p.place);
+    }
+    return out;
+}
+
+std::vector<std::pair<uint32_t, std::unique_ptr<tiger_record>>> indexed_chain_store::take_placed_records()
+{
+    std::vector<std::pair<uint32_t, std::unique_ptr<tiger_record>>> out;
+    out.reserve(live_);
+    for (uint32_t slot = 0; slot < slots_.size(); ++slot)
+        if (slots_[slot])
+            out.emplace_back(places_[slot], nullptr);
+    std::vector<std::unique_ptr<tiger_record>> records;
+    take_records(records);  // the live slots in the same order
+    for (size_t k = 0; k < out.size(); ++k)
+        out[k].second = std::move(records[k]);
+    return out;
 }
 
 }  // namespace
@@ -893,6 +1032,49 @@ tiger_record* indexed_chain_store::find_segment(int32_t tlid, int& segment)
 std::unique_ptr<chain_store> make_indexed_chain_store()
 {
     return std::make_unique<indexed_chain_store>();
+}
+
+namespace {
+indexed_chain_store& store_of(const std::unique_ptr<chain_store>& store)
+{
+    return static_cast<indexed_chain_store&>(*store);
+}
+}  // namespace
+
+join_shard::join_shard() : store_(make_indexed_chain_store()) {}
+join_shard::~join_shard() = default;
+
+uint32_t join_shard::join_key(const char (&name)[32], const char (&cfcc)[4], const char (&feature_type)[5])
+{
+    return name[0] == '\0' ? 1 : uint32_t(hash_of(key_of(name, cfcc, feature_type)) >> 32) | 2;
+}
+
+void join_shard::expect(size_t chains) { store_->expect(chains); }
+bool join_shard::insert(std::unique_ptr<tiger_record> record, uint32_t place)
+{
+    return store_of(store_).insert_at(record.release(), place);
+}
+join_shard::outcome join_shard::insert_chain(const chain_fields& chain, uint32_t place)
+{
+    return store_of(store_).insert_chain(chain, place);
+}
+long join_shard::combine_pass() { return store_->combine_pass(); }
+void join_shard::index_segments() { store_of(store_).index_segments(); }
+void join_shard::tlid_span(int32_t& low, int32_t& high, size_t& segments) const
+{
+    store_of(store_).tlid_span(low, high, segments);
+}
+std::vector<std::pair<int32_t, uint32_t>> join_shard::first_segments() const
+{
+    return store_of(store_).first_segments();
+}
+tiger_record* join_shard::find_segment(int32_t tlid, int& segment, uint32_t& place)
+{
+    return store_of(store_).find_segment(tlid, segment, place);
+}
+std::vector<std::pair<uint32_t, std::unique_ptr<tiger_record>>> join_shard::take_records()
+{
+    return store_of(store_).take_placed_records();
 }
 
 }  // namespace quill

@@ -10,10 +10,16 @@
 #include <thread>
 #include <unordered_map>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "common/text_format.h"
 #include "desk/mapdata/layer_reader.h"
+#include "desk/prep/chain_read_steps.h"
 #include "desk/prep/fixed_columns.h"
+#include "desk/prep/parallel_join.h"
 #include "desk/prep/street_record_buffer.h"
+#include "desk/prep/tiger_corrections.h"
 #include "desk/prep/tiger_input.h"
 
 namespace quill {
@@ -39,65 +45,6 @@ bool is_county_extension(const std::string& extension)
 std::string temporary_name(const std::string& path)
 {
     return path + ".part";
-}
-
-}  // namespace
-
-namespace {
-
-// "County FIPS missing: TLID=%ld\r\n", without printf.
-void report_fips_missing(std::string& report, int32_t tlid)
-{
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, long(tlid)).ptr;
-    report.append("County FIPS missing: TLID=").append(digits, end).append("\r\n");
-}
-
-// The record of a chain as read: one segment between its from and to node.
-std::unique_ptr<tiger_record> make_chain_record(const chain_fields& f)
-{
-    static_assert(sizeof f.name == sizeof tiger_record::name && sizeof f.cfcc == sizeof tiger_record::cfcc &&
-                  sizeof f.feature_type == sizeof tiger_record::feature_type);
-    auto record = std::make_unique<tiger_record>();
-    record->segments.push_back({f.tlid, 2, false});
-    record->tlid = 0;
-    std::memcpy(record->name, f.name, sizeof record->name);
-    std::memcpy(record->feature_type, f.feature_type, sizeof record->feature_type);
-    std::memcpy(record->cfcc, f.cfcc, sizeof record->cfcc);
-    record->state = f.state;
-    record->county = f.county;
-    record->nodes.resize_for_overwrite(2);
-    record->nodes[0] = f.from;
-    record->nodes[1] = f.to;
-    // compute_bounds over the two nodes.
-    record->min_x = std::min(f.from.x, f.to.x);
-    record->max_x = std::max(f.from.x, f.to.x);
-    record->min_y = std::min(f.from.y, f.to.y);
-    record->max_y = std::max(f.from.y, f.to.y);
-    return record;
-}
-
-// "read=%12ld kept=%12ld combined=%ld", without printf: it is due every
-// 500 records.
-std::string read_status(long read, long kept, long combined)
-{
-    char text[96];
-    char* p = text;
-    auto put = [&p](const char* label, long value, int width) {
-        const size_t n = std::strlen(label);
-        std::memcpy(p, label, n);
-        p += n;
-        char digits[24];
-        const int length = int(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-        for (int i = length; i < width; ++i)
-            *p++ = ' ';
-        std::memcpy(p, digits, size_t(length));
-        p += length;
-    };
-    put("read=", read, 12);
-    put(" kept=", kept, 12);
-    put(" combined=", combined, 0);
-    return std::string(text, p);
 }
 
 }  // namespace
@@ -209,6 +156,43 @@ void read_shape_points(tiger_input& input, const std::string& shape_file, chain_
 
 namespace {
 
+// The records, made ready, appended to their layers as streets, answering
+// how many each layer gained. Records the caller owns (owned, beside
+// records) are the streets themselves; others are copied.
+// The records of each layer, by their index in records, in list order.
+using layer_indices = std::array<std::vector<uint32_t>, layer_count>;
+
+std::array<int, layer_count> place_roads(const std::vector<tiger_record*>& records,
+                                         std::vector<std::unique_ptr<tiger_record>>& owned, street_layers& layers,
+                                         std::string& report, int nodes_cut, layer_indices* indices = nullptr)
+{
+    std::array<int, layer_count> added{};
+    std::array<tiger_street*, layer_count> tails{};
+    for (int k = 0; k < layer_count; ++k)
+        tails[size_t(k)] = layers[size_t(k)].last();
+    for (size_t i = 0; i < records.size(); ++i) {
+        tiger_record* record = records[i];
+        int layer = record->class_digit();
+        // Classes above 7 do not occur for roads; they go with the others.
+        if (layer <= 0 || layer > last_layer)
+            layer = last_layer;
+        std::unique_ptr<tiger_street> street = owned.empty() ? record->to_street() : std::move(owned[i]);
+        tails[size_t(layer - 1)] = layers[size_t(layer - 1)].insert_after(std::move(street), tails[size_t(layer - 1)]);
+        ++added[size_t(layer - 1)];
+        if (indices)
+            (*indices)[size_t(layer - 1)].push_back(uint32_t(i));
+    }
+    report += format_text("tiger_record.reduce: %d nodes cut\r\n", nodes_cut);
+    return added;
+}
+
+void show_make_roads(const std::vector<tiger_record*>& records, progress_sink& progress)
+{
+    const int state = records.empty() ? 0 : records.front()->state;
+    const int county = records.empty() ? 0 : records.front()->county;
+    progress.set_status(format_text("make_roads: %02d%03d", state, county));
+}
+
 // make_roads over the records, answering how many streets each layer
 // gained. Records the caller owns (owned, beside records) become the streets
 // themselves; others are copied.
@@ -216,13 +200,7 @@ std::array<int, layer_count> add_roads(const std::vector<tiger_record*>& records
                                        std::vector<std::unique_ptr<tiger_record>>& owned, street_layers& layers,
                                        std::string& report, progress_sink& progress)
 {
-    std::array<int, layer_count> added{};
-    const int state = records.empty() ? 0 : records.front()->state;
-    const int county = records.empty() ? 0 : records.front()->county;
-    progress.set_status(format_text("make_roads: %02d%03d", state, county));
-    std::array<tiger_street*, layer_count> tails{};
-    for (int k = 0; k < layer_count; ++k)
-        tails[size_t(k)] = layers[size_t(k)].last();
+    show_make_roads(records, progress);
     // What each record goes through on its own: on two threads when the
     // records become the streets themselves (nothing is allocated then).
     auto prepare = [&records, &owned](size_t from, size_t to) {
@@ -250,19 +228,7 @@ std::array<int, layer_count> add_roads(const std::vector<tiger_record*>& records
         helper.join();
     else if (half < records.size())
         helper_cut = prepare(half, records.size());
-    cut += helper_cut;
-    for (size_t i = 0; i < records.size(); ++i) {
-        tiger_record* record = records[i];
-        int layer = record->class_digit();
-        // Classes above 7 do not occur for roads; they go with the others.
-        if (layer <= 0 || layer > last_layer)
-            layer = last_layer;
-        std::unique_ptr<tiger_street> street = owned.empty() ? record->to_street() : std::move(owned[i]);
-        tails[size_t(layer - 1)] = layers[size_t(layer - 1)].insert_after(std::move(street), tails[size_t(layer - 1)]);
-        ++added[size_t(layer - 1)];
-    }
-    report += format_text("tiger_record.reduce: %d nodes cut\r\n", cut);
-    return added;
+    return place_roads(records, owned, layers, report, cut + helper_cut);
 }
 
 }  // namespace
@@ -275,26 +241,34 @@ void make_roads(const chain_store& store, street_layers& layers, std::string& re
 
 namespace {
 
-// Reads the full type 1 records of a county file into the store: only the
-// roads (CFCC "A..") unless all_chains; the rest only have their county codes
-// checked. The shape file is parsed meanwhile, for read_shape_points. False
-// when the county file cannot be opened.
-bool read_chain_file(tiger_input& input, const std::string& file_name, const std::string& shape_file,
-                     chain_store& store, bool all_chains, std::string& report, user_interaction& ui,
-                     progress_sink& progress)
+// Opens both files of a county, saying so when the county file cannot be
+// opened.
+bool open_county(tiger_input& input, const std::string& file_name, const std::string& shape_file,
+                 user_interaction& ui)
 {
-    if (!input.open(file_name, shape_file)) {
-        ui.show_message(format_text("Unable to open file %s", file_name.c_str()));
-        return false;
-    }
-    {
-        // Sized from the file, which bounds it; a huge file gets no more
-        // than a large county's worth up front.
-        std::error_code ec;
-        const uintmax_t bytes = fs::file_size(file_name, ec);
-        if (!ec)
-            store.expect(size_t(std::min<uintmax_t>(bytes / (chain_record_length + 1), uintmax_t(1) << 18)));
-    }
+    if (input.open(file_name, shape_file))
+        return true;
+    ui.show_message(format_text("Unable to open file %s", file_name.c_str()));
+    return false;
+}
+
+// About how many chains a county file holds, for sizing storage once: its
+// size bounds them, and a huge file gets no more than a large county's worth
+// up front.
+size_t expected_chains(const std::string& file_name)
+{
+    std::error_code ec;
+    const uintmax_t bytes = fs::file_size(file_name, ec);
+    return ec ? 0 : size_t(std::min<uintmax_t>(bytes / (chain_record_length + 1), uintmax_t(1) << 18));
+}
+
+// Reads the full type 1 records of an opened county into the store: only the
+// roads (CFCC "A..") unless all_chains; the rest only have their county codes
+// checked. The shape file is parsed meanwhile, for read_shape_points.
+void read_chain_file(tiger_input& input, const std::string& file_name, chain_store& store, bool all_chains,
+                     std::string& report, user_interaction& ui, progress_sink& progress)
+{
+    store.expect(expected_chains(file_name));
     long read = 0, kept = 0, combined = 0;
     for (size_t k = 0; k < input.chain_chunk_count(); ++k) {
         const chain_chunk* chunk;
@@ -333,7 +307,6 @@ bool read_chain_file(tiger_input& input, const std::string& file_name, const std
         }
         input.release_chain(k);
     }
-    return true;
 }
 
 // Keeps every chain apart, in file order; a TLID finds the first chain
@@ -379,28 +352,68 @@ bool read_unjoined_chains(const std::string& file_name, std::vector<std::unique_
     auto progress = ui.open_progress(false);
     const std::string shape_file = shape_file_name(file_name);
     tiger_input input;
-    if (!read_chain_file(input, file_name, shape_file, store, true, report, ui, *progress))
+    if (!open_county(input, file_name, shape_file, ui))
         return false;
+    read_chain_file(input, file_name, store, true, report, ui, *progress);
     read_shape_points(input, shape_file, store, report, ui);
     chains = store.take();
     return true;
 }
 
-bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
-                 chain_store* store)
+namespace {
+
+// Layer lines of the report for what the emptied lists gained.
+void report_layer_counts(const std::array<int, layer_count>& counts, std::string& report)
+{
+    for (int k = 1; k <= layer_count; ++k)
+        report += format_text("Layer %d has %d streets.\r\n", k, counts[size_t(k - 1)]);
+}
+
+// A county read on join threads that corrected and encoded its streets
+// there as well, for writing them at once.
+struct prepared_county {
+    bool ready = false;
+    joined_county joined;  // its records are in the layers now
+    layer_indices layer_streets;
+};
+
+// read_county(); with prepared, a county read on join threads is corrected
+// and encoded there too, and *prepared made ready.
+bool read_county_with(const std::string& file_name, street_layers& layers, std::string& report,
+                      user_interaction& ui, chain_store* store, const county_read_threads& threads,
+                      prepared_county* prepared = nullptr)
 {
     for (street_list& list : layers)
         list.clear();
+    const std::string shape_file = shape_file_name(file_name);
+    auto progress = ui.open_progress(false);
+    tiger_input input(threads.input);
+    if (!open_county(input, file_name, shape_file, ui))
+        return false;
+    if (!store && threads.join_shards >= 2 && input.chain_chunk_count() >= 2) {
+        joined_county own;
+        joined_county& joined = prepared ? prepared->joined : own;
+        if (read_joined_in_parallel(input, shape_file, threads.join_shards, expected_chains(file_name),
+                                    prepared != nullptr, report, ui, *progress, joined)) {
+            std::vector<tiger_record*> records;
+            records.reserve(joined.records.size());
+            for (const auto& r : joined.records)
+                records.push_back(r.get());
+            show_make_roads(records, *progress);
+            report_layer_counts(place_roads(records, joined.records, layers, report, joined.nodes_cut,
+                                            prepared ? &prepared->layer_streets : nullptr),
+                                report);
+            if (prepared)
+                prepared->ready = true;
+            return true;
+        }
+    }
     std::unique_ptr<chain_store> own_store;
     if (!store) {
         own_store = make_indexed_chain_store();
         store = own_store.get();
     }
-    const std::string shape_file = shape_file_name(file_name);
-    auto progress = ui.open_progress(false);
-    tiger_input input;
-    if (!read_chain_file(input, file_name, shape_file, *store, false, report, ui, *progress))
-        return false;
+    read_chain_file(input, file_name, *store, false, report, ui, *progress);
     for (int pass = 0;; ++pass) {
         progress->set_status("combine_pass");
         const long joins = store->combine_pass();
@@ -422,10 +435,22 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
     } else {
         records = store->records();
     }
-    const std::array<int, layer_count> counts = add_roads(records, owned, layers, report, *progress);
-    for (int k = 1; k <= layer_count; ++k)
-        report += format_text("Layer %d has %d streets.\r\n", k, counts[size_t(k - 1)]);
+    report_layer_counts(add_roads(records, owned, layers, report, *progress), report);
     return true;
+}
+
+}  // namespace
+
+bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
+                 chain_store* store)
+{
+    return read_county_with(file_name, layers, report, ui, store, county_read_threads{});
+}
+
+bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
+                 const county_read_threads& threads)
+{
+    return read_county_with(file_name, layers, report, ui, nullptr, threads);
 }
 
 namespace {
@@ -456,30 +481,9 @@ void apply_corrections(street_layers& layers, std::string& report, progress_sink
     long corrections = 0, streets = 0;
     for (street_list& list : layers) {
         for (tiger_street& s : list) {
-            if (s.tlid == 103364139 || (s.state == 48 && s.county == 121 && s.tlid == 103364140)) {
-                s.set_name("Brooklake");
-                report += "48121 Denton, Brooklace -> Brooklake\r\n";
-                ++corrections;
-            }
-            if (s.state == 19 && s.county == 169 && s.tlid == 65952699) {
-                s.nodes.push_back({-93663419, 42034285});
-                s.compute_bounds();
-                report += "19169 Ontario extended from Wisconsin St. to Michigan St.\r\n";
-                ++corrections;
-            }
-            if (s.state == 19 && s.county == 169 && s.tlid == 65945741) {
-                s.nodes.push_back({-93697020, 42034385});
-                s.compute_bounds();
-                report += "19169 Ontario extended west of Nebraska St.\r\n";
-                ++corrections;
-            }
-            if (s.max_x > 0) {
-                for (geo_point& p : s.nodes)
-                    if (p.x > 0)
-                        p.x -= 360000000;
-                s.compute_bounds();
-                ++corrections;
-            }
+            const unsigned done = correct_street(s);
+            report_corrections(done, report);
+            corrections += correction_count(done);
             ++streets;
             if (streets % 250 == 0)
                 progress.set_status(correcting_status(corrections, streets));
@@ -496,10 +500,10 @@ struct layer_write {
     long counts[4] = {};  // raw, x-short, y-short, both-short records
 };
 
-// Writes one layer's list to its file: encoded straight into a buffer that
-// is written whenever it is full.
-layer_write write_layer_file(const std::string& path, const street_list& list, bool append,
-                             std::unique_ptr<unsigned char[]>& buffer, size_t& buffer_size)
+// Writes one layer's file: fill(out, counts) writes its records, counting
+// them by form, and answers false when it could not.
+template <class Fill>
+layer_write write_layer_file(const std::string& path, bool append, Fill fill)
 {
     layer_write result;
     const std::string target = append ? path : temporary_name(path);
@@ -514,29 +518,22 @@ layer_write write_layer_file(const std::string& path, const street_list& list, b
         result.outcome = layer_outcome::not_opened;
         return result;
     }
-    size_t used = 0;
-    for (const tiger_street& street : list) {
-        const size_t bound = street_record_bound(street);
-        if (used + bound > buffer_size) {
-            out.write(buffer.get(), used);
-            used = 0;
-            if (bound > buffer_size) {
-                buffer.reset(new unsigned char[bound]);
-                buffer_size = bound;
-            }
-        }
-        unsigned char form = 0;
-        used += encode_street_record(street, buffer.get() + used, form);
-        static_assert(street_x_short >> 6 == 1 && street_y_short >> 6 == 2);
-        ++result.counts[form >> 6];
-    }
-    if (used > 0)
-        out.write(buffer.get(), used);
-    const bool written = out.close();
+    bool filled = fill(out, result.counts);
+    if (filled && !append)
+        filled = out.start_writeback();
+    const bool written = out.close() && filled;
     // A failed write must not leave a half county behind: the replacing
     // file is dropped, an appended run cut off again.
-    if (written && !append)
+    if (written && !append) {
+        // The old file stays open across the rename, so that dropping its
+        // pages and blocks waits for the close below rather than happening
+        // in the rename, where the folder is locked and the other layers'
+        // renames queue behind it.
+        const int old_file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         fs::rename(target, path, ec);
+        if (old_file >= 0)
+            ::close(old_file);
+    }
     if (!written || ec) {
         if (append)
             fs::resize_file(path, old_size, ec);
@@ -547,50 +544,63 @@ layer_write write_layer_file(const std::string& path, const street_list& list, b
     return result;
 }
 
-}  // namespace
-
-bool write_layer_files(const std::string& tiger_dir, const street_layers& layers, bool append, std::string& report,
-                       user_interaction& ui)
-{
-    // The layers are written on two threads, each taking layers in turn
-    // until about half the streets are its own; messages and report lines
-    // follow in layer order afterwards.
-    std::array<layer_write, layer_count> results;
-    std::array<size_t, layer_count> sizes{};
-    size_t total = 0;
-    for (int k = 0; k < layer_count; ++k) {
-        for (const tiger_street& street : layers[size_t(k)])
-            sizes[size_t(k)] += street.nodes.size() + 4;
-        total += sizes[size_t(k)];
-    }
-    std::array<bool, layer_count> on_helper{};
-    size_t helper_share = 0;
-    for (int k = layer_count; k-- > 0;) {
-        if ((helper_share + sizes[size_t(k)]) * 2 <= total + sizes[size_t(k)]) {
-            on_helper[size_t(k)] = true;
-            helper_share += sizes[size_t(k)];
+// Layer records gathered in a buffer that is written whenever the next one
+// would not fit.
+class record_buffer {
+public:
+    explicit record_buffer(binary_writer& out) : out_(out), buffer_(new unsigned char[room_]) {}
+    // Room for a record of at most n bytes at next(); then used(size).
+    unsigned char* next(size_t n)
+    {
+        if (used_ + n > room_) {
+            flush();
+            if (n > room_) {
+                buffer_.reset(new unsigned char[n]);
+                room_ = n;
+            }
         }
+        return buffer_.get() + used_;
     }
-    auto write_share = [&](bool helper) {
-        size_t buffer_size = size_t(1) << 20;
-        std::unique_ptr<unsigned char[]> buffer(new unsigned char[buffer_size]);
-        for (int k = 0; k < layer_count; ++k)
-            if (on_helper[size_t(k)] == helper)
-                results[size_t(k)] = write_layer_file(tiger_dir + layer_file_name(k + 1), layers[size_t(k)], append,
-                                                      buffer, buffer_size);
-    };
-    std::thread helper;
-    if (helper_share > 0 && helper_share < total) {
+    void used(size_t n) { used_ += n; }
+    bool flush()
+    {
+        if (used_ > 0)
+            out_.write(buffer_.get(), used_);
+        used_ = 0;
+        return out_.good();
+    }
+
+private:
+    binary_writer& out_;
+    size_t room_ = size_t(1) << 20;
+    size_t used_ = 0;
+    std::unique_ptr<unsigned char[]> buffer_;
+};
+
+static_assert(street_x_short >> 6 == 1 && street_y_short >> 6 == 2);
+
+// The layer files from write_one(k) for each layer k (0-based), each on a
+// thread of its own: the files are apart, and a file replaced waits on the
+// file system. Messages and report lines follow in layer order afterwards.
+template <class WriteOne>
+bool write_layers(const std::string& tiger_dir, std::string& report, user_interaction& ui, WriteOne write_one)
+{
+    std::array<layer_write, layer_count> results;
+    auto write = [&](int k) { results[size_t(k)] = write_one(k); };
+    std::array<std::thread, layer_count> helpers;
+    for (int k = 1; k < layer_count; ++k) {
         try {
-            helper = std::thread(write_share, true);
+            helpers[size_t(k)] = std::thread(write, k);
         } catch (const std::system_error&) {
         }
     }
-    write_share(false);
-    if (helper.joinable())
-        helper.join();
-    else if (helper_share > 0)
-        write_share(true);
+    write(0);
+    for (int k = 1; k < layer_count; ++k) {
+        if (helpers[size_t(k)].joinable())
+            helpers[size_t(k)].join();
+        else
+            write(k);
+    }
 
     long raw = 0, x_short = 0, y_short = 0, both_short = 0;
     bool ok = true;
@@ -613,22 +623,85 @@ bool write_layer_files(const std::string& tiger_dir, const street_layers& layers
     return ok;
 }
 
+}  // namespace
+
+namespace {
+
+// apply_corrections() for streets corrected on the join threads: the same
+// report lines and progress texts, in layer order.
+void report_prepared_corrections(const prepared_county& county, std::string& report, progress_sink& progress)
+{
+    long corrections = 0, streets = 0;
+    for (const std::vector<uint32_t>& layer : county.layer_streets) {
+        for (uint32_t i : layer) {
+            const unsigned done = county.joined.written[i].corrections;
+            report_corrections(done, report);
+            corrections += correction_count(done);
+            ++streets;
+            if (streets % 250 == 0)
+                progress.set_status(correcting_status(corrections, streets));
+        }
+    }
+}
+
+// write_layer_files() for streets encoded on the join threads.
+bool write_prepared_layers(const std::string& tiger_dir, const prepared_county& county, bool append,
+                           std::string& report, user_interaction& ui)
+{
+    return write_layers(tiger_dir, report, ui, [&](int k) {
+        return write_layer_file(tiger_dir + layer_file_name(k + 1), append, [&](binary_writer& out, long counts[4]) {
+            record_buffer buffer(out);
+            for (uint32_t i : county.layer_streets[size_t(k)]) {
+                const joined_county::written_street& w = county.joined.written[i];
+                std::memcpy(buffer.next(w.size), w.bytes, w.size);
+                buffer.used(w.size);
+                ++counts[w.form >> 6];
+            }
+            return buffer.flush();
+        });
+    });
+}
+
+}  // namespace
+
+bool write_layer_files(const std::string& tiger_dir, const street_layers& layers, bool append, std::string& report,
+                       user_interaction& ui)
+{
+    return write_layers(tiger_dir, report, ui, [&](int k) {
+        return write_layer_file(tiger_dir + layer_file_name(k + 1), append, [&](binary_writer& out, long counts[4]) {
+            record_buffer buffer(out);
+            for (const tiger_street& street : layers[size_t(k)]) {
+                unsigned char form = 0;
+                buffer.used(encode_street_record(street, buffer.next(street_record_bound(street)), form));
+                ++counts[form >> 6];
+            }
+            return buffer.flush();
+        });
+    });
+}
+
 namespace {
 enum class county_result { not_read, written, write_failed };
 
 county_result import_one(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
-                         std::string& report, bool append, user_interaction& ui, chain_store* store)
+                         std::string& report, bool append, user_interaction& ui, chain_store* store,
+                         const county_read_threads& threads = county_read_threads{})
 {
     for (street_list& list : layers)
         list.clear();
-    if (!read_county(file_name, layers, report, ui, store))
+    prepared_county prepared;
+    if (!read_county_with(file_name, layers, report, ui, store, threads, &prepared))
         return county_result::not_read;
     {
         auto progress = ui.open_progress(false);
-        apply_corrections(layers, report, *progress);
+        if (prepared.ready)
+            report_prepared_corrections(prepared, report, *progress);
+        else
+            apply_corrections(layers, report, *progress);
     }
-    return write_layer_files(tiger_dir, layers, append, report, ui) ? county_result::written
-                                                                    : county_result::write_failed;
+    const bool written = prepared.ready ? write_prepared_layers(tiger_dir, prepared, append, report, ui)
+                                        : write_layer_files(tiger_dir, layers, append, report, ui);
+    return written ? county_result::written : county_result::write_failed;
 }
 }  // namespace
 
@@ -636,6 +709,12 @@ bool import_county(const std::string& file_name, const std::string& tiger_dir, s
                    std::string& report, bool append, user_interaction& ui, chain_store* store)
 {
     return import_one(file_name, tiger_dir, layers, report, append, ui, store) == county_result::written;
+}
+
+bool import_county(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
+                   std::string& report, bool append, user_interaction& ui, const county_read_threads& threads)
+{
+    return import_one(file_name, tiger_dir, layers, report, append, ui, nullptr, threads) == county_result::written;
 }
 
 std::vector<std::string> county_files_in(const std::string& directory)

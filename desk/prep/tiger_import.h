@@ -11,6 +11,8 @@
 #include "desk/mapdata/street_layers.h"
 #include "desk/mapdata/tiger_street.h"
 #include "desk/prep/chain_store.h"
+#include "desk/prep/parallel_join.h"
+#include "desk/prep/tiger_input.h"
 #include "desk/prep/tiger_record.h"
 
 namespace quill {
@@ -37,6 +39,17 @@ std::string shape_file_name(const std::string& county_file);
 bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
                  chain_store* store = nullptr);
 
+// How a county read with the indexed store spreads its work over threads.
+// Tests put small counties on the threaded paths with it.
+struct county_read_threads {
+    tiger_input::settings input;
+    // Fewer than 2: the calling thread joins the chains itself. Counties of
+    // a single chunk always do.
+    unsigned join_shards = default_join_shards();
+};
+bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
+                 const county_read_threads& threads);
+
 // The chains of a county as read, before any joining: every full type 1
 // record (roads and the rest) in file order, each with the shape points of
 // its type 2 records between its from and to node. The import keeps the road
@@ -61,6 +74,9 @@ bool write_layer_files(const std::string& tiger_dir, const street_layers& layers
 // leaves the layer files alone (nothing would replace them but empty files).
 bool import_county(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
                    std::string& report, bool append, user_interaction& ui, chain_store* store = nullptr);
+// The same with the indexed store, spreading its work as threads say.
+bool import_county(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
+                   std::string& report, bool append, user_interaction& ui, const county_read_threads& threads);
 
 enum class tiger_import_kind {
     one_file,                 // the chosen file, replacing the layer files

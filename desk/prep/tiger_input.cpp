@@ -14,6 +14,7 @@
 #endif
 
 #include "desk/prep/fixed_columns.h"
+#include "desk/prep/join_shard.h"
 #include "desk/prep/text_line_reader.h"
 #include "desk/prep/tiger_import.h"
 
@@ -90,7 +91,7 @@ size_t chunk_start(std::string_view text, size_t begin)
     return found ? size_t(static_cast<const char*>(found) - text.data()) + 1 : text.size();
 }
 
-unsigned tiger_input::default_workers()
+unsigned tiger_input::processors()
 {
     unsigned cpus = std::thread::hardware_concurrency();
 #if defined(__linux__)
@@ -102,7 +103,12 @@ unsigned tiger_input::default_workers()
             cpus = unsigned(allowed);
     }
 #endif
-    return std::min(cpus, 8u) - (cpus > 0 ? 1 : 0);
+    return std::max(cpus, 1u);
+}
+
+unsigned tiger_input::default_workers()
+{
+    return std::min(processors(), 8u) - 1;
 }
 
 tiger_input::tiger_input() : tiger_input(settings{}) {}
@@ -246,7 +252,9 @@ void tiger_input::parse_chain_chunk(size_t k, std::vector<char>& buffer)
     // Filled here and moved in at the end: the chunks' results lie side by
     // side, and other threads fill the neighbours.
     std::vector<chain_fields> out;
+    std::vector<uint32_t> keys;
     out.reserve(text.size() / (chain_record_length + 1) + 4);
+    keys.reserve(out.capacity());
     const char* pos = text.data();
     const char* const end = pos + text.size();
     while (pos < end) {
@@ -258,8 +266,10 @@ void tiger_input::parse_chain_chunk(size_t k, std::vector<char>& buffer)
             f.flags = chain_fields::invalid;
         else
             parse_chain_fields(piece, f);
+        keys.push_back(f.flags & chain_fields::road ? join_shard::join_key(f.name, f.cfcc, f.feature_type) : 0);
     }
     chain_results_[k].records = std::move(out);
+    chain_results_[k].join_keys = std::move(keys);
 }
 
 void tiger_input::parse_shape_chunk(size_t k, std::vector<char>& buffer)

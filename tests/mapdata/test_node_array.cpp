@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "desk/mapdata/node_array.h"
@@ -76,6 +77,35 @@ TEST(node_array, keeps_nodes_across_every_storage_size)
         e.erase(size_t(n) / 2, extra.size());
         EXPECT_TRUE(holds(e, want));
     }
+}
+
+TEST(node_array, nodes_made_on_a_plain_heap_thread_are_freed_on_another)
+{
+    // A join thread of the import makes the nodes and the calling thread
+    // frees them: none may go to a pool (under ASan a pool's release of a
+    // malloc block is a mismatch), and all must outlive the thread.
+    std::vector<node_array> made(40);
+    std::thread([&made] {
+        node_array::use_plain_heap_on_this_thread();
+        for (size_t n = 0; n < made.size(); ++n) {
+            const std::vector<geo_point> want = expected(int(n));
+            for (const geo_point& p : want)
+                made[n].push_back(p);  // through every capacity on the way
+        }
+    }).join();
+    for (size_t n = 0; n < made.size(); ++n) {
+        EXPECT_TRUE(holds(made[n], expected(int(n)))) << n;
+        if (made[n].on_heap()) {
+            EXPECT_TRUE(made[n].capacity() != 8 && made[n].capacity() != 12 && made[n].capacity() != 16 &&
+                        made[n].capacity() != 32)
+                << n;
+        }
+    }
+    made.clear();
+    // This thread still takes pooled blocks.
+    node_array pooled;
+    pooled.resize_for_overwrite(7);
+    EXPECT_EQ(pooled.capacity(), 12u);  // twice the inline room, rounded up to a pool's block
 }
 
 }  // namespace

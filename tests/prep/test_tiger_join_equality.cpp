@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "desk/mapdata/layer_reader.h"
 #include "desk/prep/tiger_import.h"
@@ -14,32 +15,92 @@ namespace {
 
 struct import_result {
     std::string report;
-    std::vector<std::string> statuses;
+    std::vector<std::string> statuses, messages;
     std::vector<std::string> layers;
 };
 
-import_result import_with(const std::string& county_file, chain_store* store)
+// The literal store, or the indexed one spreading its work as threads say.
+import_result import_with(const std::string& county_file, chain_store* store,
+                          const county_read_threads* threads = nullptr)
 {
     test::temp_dir out;
     test::scripted_interaction ui;
     street_layers layers;
     import_result result;
-    EXPECT_TRUE(import_county(county_file, out.dir(), layers, result.report, false, ui, store));
+    if (threads)
+        EXPECT_TRUE(import_county(county_file, out.dir(), layers, result.report, false, ui, *threads));
+    else
+        EXPECT_TRUE(import_county(county_file, out.dir(), layers, result.report, false, ui, store));
     result.statuses = ui.statuses;
+    result.messages = ui.messages;
     for (int k = 1; k <= layer_count; ++k)
         result.layers.push_back(test::read_file_bytes(out.file(layer_file_name(k))));
     return result;
 }
 
+void expect_same(const import_result& fast, const import_result& slow)
+{
+    EXPECT_EQ(fast.report, slow.report);
+    EXPECT_EQ(fast.statuses, slow.statuses);
+    EXPECT_EQ(fast.messages, slow.messages);
+    for (size_t k = 0; k < slow.layers.size(); ++k)
+        EXPECT_TRUE(fast.layers[k] == slow.layers[k]) << "layer " << k + 1 << " differs";
+}
+
 void expect_same_import(const std::string& county_file)
 {
     test::literal_chain_store literal;
+    expect_same(import_with(county_file, nullptr), import_with(county_file, &literal));
+}
+
+// The same import with the joining shared out among 2 to 5 threads, in
+// small chunks, whatever this machine's processors.
+void expect_same_threaded_import(const std::string& county_file)
+{
+    test::literal_chain_store literal;
     const import_result slow = import_with(county_file, &literal);
-    const import_result fast = import_with(county_file, nullptr);
-    EXPECT_EQ(fast.report, slow.report);
-    EXPECT_EQ(fast.statuses, slow.statuses);
-    for (size_t k = 0; k < slow.layers.size(); ++k)
-        EXPECT_TRUE(fast.layers[k] == slow.layers[k]) << "layer " << k + 1 << " differs";
+    for (const auto& [shards, workers] : {std::pair{2u, 0u}, std::pair{3u, 2u}, std::pair{5u, 1u}}) {
+        county_read_threads threads;
+        threads.input.chunk_bytes = 16 << 10;
+        threads.input.threaded_bytes = 0;
+        threads.input.workers = workers;
+        threads.join_shards = shards;
+        SCOPED_TRACE(testing::Message() << shards << " shards, " << workers << " workers");
+        expect_same(import_with(county_file, nullptr, &threads), slow);
+    }
+}
+
+// A generated county with what only joining on threads could get wrong:
+// the streets the corrections mend; with twins, chains of one TLID in
+// different groups (so on different threads), with shape points that belong
+// to the first of them alone; with sparse, TLIDs too far apart for a table.
+test::generated_county threaded_county(int chains, uint32_t seed, bool twins, bool sparse)
+{
+    test::generated_county county = test::generate_county(chains, seed);
+    std::vector<std::string> extra_chains, extra_shapes;
+    for (int k = 0; k < (twins ? 40 : 0); ++k) {
+        const long tlid = 2000 + k * 37;
+        for (const char* name : {"Twin A", "Twin B", "Twin C"}) {
+            test::chain_spec c{tlid, name, k % 2 ? "A41" : "A21", "Rd", {-77050000 - k * 900, 38810000},
+                               {-77050000 - k * 900 - 700, 38810000 + 600}};
+            extra_chains.push_back(test::chain_line(c));
+        }
+        extra_shapes.push_back(test::shape_line(tlid, 1, {{-77050000 - k * 900 - 300, 38810000 + 250}}));
+    }
+    extra_chains.push_back(test::chain_line({103364139, "Brooklace", "A41", "Dr", {-97100000, 33200000},
+                                             {-97100700, 33200600}, 48, 121, 48, 121}));
+    extra_chains.push_back(test::chain_line({65952699, "Ontario", "A41", "St", {-93665000, 42034285},
+                                             {-93664000, 42034285}}));
+    extra_chains.push_back(test::chain_line({65945741, "Ontario", "A41", "St", {-93699000, 42034385},
+                                             {-93698000, 42034385}}));
+    extra_chains.push_back(test::chain_line({9000001, "Far East", "A31", "Rd", {179000000, 38800000},
+                                             {179000700, 38800600}}));
+    if (sparse)
+        extra_chains.push_back(test::chain_line({1900000000, "Far Off", "A41", "St", {-77000000, 38900000},
+                                                 {-77000700, 38900600}}));
+    county.chains += test::lines_text(extra_chains);
+    county.shapes += test::lines_text(extra_shapes);
+    return county;
 }
 
 TEST(tiger_join_equality, generated_counties_give_the_same_layer_files)
@@ -54,12 +115,26 @@ TEST(tiger_join_equality, generated_counties_give_the_same_layer_files)
     }
 }
 
+TEST(tiger_join_equality, joining_on_threads_gives_the_same_import)
+{
+    for (const auto& [chains, seed, twins, sparse] :
+         {std::tuple{400, 7u, true, false}, std::tuple{1200, 9u, false, false}, std::tuple{3000, 8u, true, true}}) {
+        const test::generated_county county = threaded_county(chains, seed, twins, sparse);
+        test::temp_dir in;
+        test::write_file_bytes(in.file("gen.bw1"), county.chains);
+        test::write_file_bytes(in.file("gen.BW2"), county.shapes);
+        SCOPED_TRACE(chains);
+        expect_same_threaded_import(in.file("gen.bw1"));
+    }
+}
+
 TEST(tiger_join_equality, district_of_columbia_gives_the_same_layer_files)
 {
     const std::string county = std::string(QUILL_SHARED_DATA_DIR) + "/tiger/11001/TGR11001.RT1";
     if (!std::filesystem::exists(county))
         GTEST_SKIP() << "no " << county;
     expect_same_import(county);
+    expect_same_threaded_import(county);
 }
 
 }  // namespace
