@@ -1050,10 +1050,6 @@ uint32_t join_shard::join_key(const char (&name)[32], const char (&cfcc)[4], con
 }
 
 void join_shard::expect(size_t chains) { store_->expect(chains); }
-bool join_shard::insert(std::unique_ptr<tiger_record> record, uint32_t place)
-{
-    return store_of(store_).insert_at(record.release(), place);
-}
 join_shard::outcome join_shard::insert_chain(const chain_fields& chain, uint32_t place)
 {
     return store_of(store_).insert_chain(chain, place);

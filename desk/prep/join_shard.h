@@ -38,12 +38,10 @@ public:
     }
 
     void expect(size_t chains);
-    // Inserts a chain as chain_store::insert does, at its place in the
-    // county's insert order (places rise from one insert to the next).
-    bool insert(std::unique_ptr<tiger_record> record, uint32_t place);
-    // The same for a chain as read, making its record only when it is kept
-    // as one of its own (out_of_memory when that fails: the chain is then
-    // left out).
+    // Inserts a chain as read, as chain_store::insert does, at its place in
+    // the county's insert order (places rise from one insert to the next).
+    // Its record is made only when it is kept as one of its own
+    // (out_of_memory when that fails: the chain is then left out).
     enum outcome { kept = 1, joined = 2, out_of_memory = 3 };
     outcome insert_chain(const chain_fields& chain, uint32_t place);
     long combine_pass();
