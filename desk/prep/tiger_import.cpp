@@ -156,11 +156,13 @@ void read_shape_points(tiger_input& input, const std::string& shape_file, chain_
 
 namespace {
 
-// The records, made ready, appended to their layers as streets, answering
-// how many each layer gained. Records the caller owns (owned, beside
-// records) are the streets themselves; others are copied.
 // The records of each layer, by their index in records, in list order.
 using layer_indices = std::array<std::vector<uint32_t>, layer_count>;
+
+// The records, made ready, appended to their layers as streets, answering
+// how many each layer gained. Records the caller owns (owned, beside
+// records) are the streets themselves; others are copied. With indices, it
+// also tells which records went to which layer.
 
 std::array<int, layer_count> place_roads(const std::vector<tiger_record*>& records,
                                          std::vector<std::unique_ptr<tiger_record>>& owned, street_layers& layers,
