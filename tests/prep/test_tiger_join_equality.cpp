@@ -128,6 +128,35 @@ TEST(tiger_join_equality, joining_on_threads_gives_the_same_import)
     }
 }
 
+TEST(tiger_join_equality, joining_on_threads_reports_bad_records_and_a_missing_shape_file_the_same)
+{
+    // Short records between the chains and the shape records, in every
+    // chunk, and then the county without its shape file.
+    const test::generated_county county = threaded_county(900, 10u, false, false);
+    std::string chains, shapes;
+    int n = 0;
+    for (size_t at = 0; at < county.chains.size(); ++n) {
+        const size_t next = county.chains.find('\n', at) + 1;
+        chains += county.chains.substr(at, next - at);
+        if (n % 37 == 0)
+            chains += "10301      77  short\r\n";
+        at = next;
+    }
+    for (size_t at = 0; at < county.shapes.size(); ++n) {
+        const size_t next = county.shapes.find('\n', at) + 1;
+        shapes += county.shapes.substr(at, next - at);
+        if (n % 11 == 0)
+            shapes += "20301\r\n";
+        at = next;
+    }
+    test::temp_dir in;
+    test::write_file_bytes(in.file("gen.bw1"), chains);
+    test::write_file_bytes(in.file("gen.BW2"), shapes);
+    expect_same_threaded_import(in.file("gen.bw1"));
+    std::filesystem::remove(in.file("gen.BW2"));
+    expect_same_threaded_import(in.file("gen.bw1"));
+}
+
 TEST(tiger_join_equality, district_of_columbia_gives_the_same_layer_files)
 {
     const std::string county = std::string(QUILL_SHARED_DATA_DIR) + "/tiger/11001/TGR11001.RT1";
