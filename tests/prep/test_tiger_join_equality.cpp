@@ -103,15 +103,38 @@ test::generated_county threaded_county(int chains, uint32_t seed, bool twins, bo
     return county;
 }
 
+// The county's two files in a folder of their own.
+struct county_files {
+    test::temp_dir dir;
+    explicit county_files(const test::generated_county& county)
+    {
+        test::write_file_bytes(dir.file("gen.bw1"), county.chains);
+        test::write_file_bytes(dir.file("gen.BW2"), county.shapes);
+    }
+    std::string chains() const { return dir.file("gen.bw1"); }
+};
+
+// The text with the line put after every so many of its lines.
+std::string with_line_after_every(const std::string& text, int every, const std::string& line)
+{
+    std::string out;
+    int n = 0;
+    for (size_t at = 0; at < text.size(); ++n) {
+        const size_t next = text.find('\n', at) + 1;
+        out += text.substr(at, next - at);
+        if (n % every == 0)
+            out += line;
+        at = next;
+    }
+    return out;
+}
+
 TEST(tiger_join_equality, generated_counties_give_the_same_layer_files)
 {
     for (const auto& [chains, seed] : {std::pair{60, 1u}, std::pair{400, 2u}, std::pair{3000, 3u}}) {
-        const test::generated_county county = test::generate_county(chains, seed);
-        test::temp_dir in;
-        test::write_file_bytes(in.file("gen.bw1"), county.chains);
-        test::write_file_bytes(in.file("gen.BW2"), county.shapes);
+        const county_files in(test::generate_county(chains, seed));
         SCOPED_TRACE(chains);
-        expect_same_import(in.file("gen.bw1"));
+        expect_same_import(in.chains());
     }
 }
 
@@ -119,12 +142,9 @@ TEST(tiger_join_equality, joining_on_threads_gives_the_same_import)
 {
     for (const auto& [chains, seed, twins, sparse] :
          {std::tuple{400, 7u, true, false}, std::tuple{1200, 9u, false, false}, std::tuple{3000, 8u, true, true}}) {
-        const test::generated_county county = threaded_county(chains, seed, twins, sparse);
-        test::temp_dir in;
-        test::write_file_bytes(in.file("gen.bw1"), county.chains);
-        test::write_file_bytes(in.file("gen.BW2"), county.shapes);
+        const county_files in(threaded_county(chains, seed, twins, sparse));
         SCOPED_TRACE(chains);
-        expect_same_threaded_import(in.file("gen.bw1"));
+        expect_same_threaded_import(in.chains());
     }
 }
 
@@ -132,29 +152,13 @@ TEST(tiger_join_equality, joining_on_threads_reports_bad_records_and_a_missing_s
 {
     // Short records between the chains and the shape records, in every
     // chunk, and then the county without its shape file.
-    const test::generated_county county = threaded_county(900, 10u, false, false);
-    std::string chains, shapes;
-    int n = 0;
-    for (size_t at = 0; at < county.chains.size(); ++n) {
-        const size_t next = county.chains.find('\n', at) + 1;
-        chains += county.chains.substr(at, next - at);
-        if (n % 37 == 0)
-            chains += "10301      77  short\r\n";
-        at = next;
-    }
-    for (size_t at = 0; at < county.shapes.size(); ++n) {
-        const size_t next = county.shapes.find('\n', at) + 1;
-        shapes += county.shapes.substr(at, next - at);
-        if (n % 11 == 0)
-            shapes += "20301\r\n";
-        at = next;
-    }
-    test::temp_dir in;
-    test::write_file_bytes(in.file("gen.bw1"), chains);
-    test::write_file_bytes(in.file("gen.BW2"), shapes);
-    expect_same_threaded_import(in.file("gen.bw1"));
-    std::filesystem::remove(in.file("gen.BW2"));
-    expect_same_threaded_import(in.file("gen.bw1"));
+    test::generated_county county = threaded_county(900, 10u, false, false);
+    county.chains = with_line_after_every(county.chains, 37, "10301      77  short\r\n");
+    county.shapes = with_line_after_every(county.shapes, 11, "20301\r\n");
+    const county_files in(county);
+    expect_same_threaded_import(in.chains());
+    std::filesystem::remove(in.dir.file("gen.BW2"));
+    expect_same_threaded_import(in.chains());
 }
 
 TEST(tiger_join_equality, district_of_columbia_gives_the_same_layer_files)
