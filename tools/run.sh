@@ -6,7 +6,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/setup.sh"
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$top/build" -j "$(nproc)"
+cmake --build "$top/build" -j "${QUILL_JOBS:-$(nproc)}"
 program="$top/build/desk/quilldesk"
 if [[ ! -x "$program" ]]; then
   echo "run: built; the desktop program is not part of this build yet"

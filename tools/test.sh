@@ -6,7 +6,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/setup.sh"
-jobs=$(nproc)
+jobs=${QUILL_JOBS:-$(nproc)}  # QUILL_JOBS limits the build and test jobs
 cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=ON >/dev/null
 cmake --build "$top/build-asan" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
