@@ -21,5 +21,9 @@ std::string layer_file_name(int layer);
 bool read_layer_streets(const std::string& directory, const std::string& file_name, int layer,
                         const geo_box& view_box, street_list& target, const county_list& counties,
                         std::string& error_text, long& total, long cutoff, progress_sink* progress);
+// The same on a layer file already open (mapped or read in chunks).
+bool read_layer_streets(binary_reader& file, int layer, const geo_box& view_box, street_list& target,
+                        const county_list& counties, std::string& error_text, long& total, long cutoff,
+                        progress_sink* progress);
 
 }  // namespace quill

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/interrupt_cancel.h"
 #include "console_interaction.h"
 #include "desk/mapdata/county_index.h"
 #include "desk/mapdata/doc_quilldesk.h"
@@ -285,6 +286,8 @@ int main(int argc, char** argv)
         std::fputs(usage, stderr);
         return 2;
     }
+    // Ctrl+C during a long step answers Cancel to its progress.
+    cancel_on_interrupt();
     // The program's settings; without them the folders are the bundled map's.
     quill_settings settings;
     {
