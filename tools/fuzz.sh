@@ -37,9 +37,12 @@ CC=clang-14 CXX=clang++-14 cmake -S "$top" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE
 cmake --build "$out" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 parallel=${QUILL_FUZZ_PARALLEL:-4}
+# The targets write their scratch files under TMPDIR: memory where there is some.
+if [[ -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
 mkdir -p "$out/logs"
 run_one() {
   local t=$1
+  rm -rf "$out/findings/$t"
   mkdir -p "$out/corpus/$t" "$out/findings/$t"
   # -timeout finds inputs that run for ages; -rss_limit_mb those that eat memory.
   nice -n 10 "$out/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
@@ -62,6 +65,9 @@ while [[ ${#pending[@]} -gt 0 ]]; do
   done
   unset pids
 done
+
+# A target that stopped on a finding left its scratch folder behind.
+rm -rf "${TMPDIR:-/tmp}"/quill-fuzz-*
 
 failed=0
 printf '%-16s %12s %8s %8s  %s\n' target executions cov ft result

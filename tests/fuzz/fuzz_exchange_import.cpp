@@ -4,6 +4,7 @@
 // chooses the file.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "desk/exchange/subset_file.h"
 #include "desk/exchange/waypoint_file.h"
@@ -43,6 +44,15 @@ void subset_round_trip(const std::string& path)
     FUZZ_CHECK(fuzz::read_whole_file(exported) == first);
 }
 
+// A comment longer than a waypoint line leaves room for comes back cut:
+// the numbers take 10 characters each (more when they need them) and a comma.
+std::string comment_read_back(const waypoint& w)
+{
+    const size_t head = std::max<size_t>(std::to_string(w.lat).size(), 10) +
+                        std::max<size_t>(std::to_string(w.lon).size(), 10) + 2;
+    return w.comment.substr(0, waypoint_line_max - head);
+}
+
 void waypoint_round_trip(const std::string& path)
 {
     fuzz::answering_interaction ui;
@@ -55,12 +65,17 @@ void waypoint_round_trip(const std::string& path)
     FUZZ_CHECK(again.count() == read.count());
     const waypoint* y = again.first();
     for (const waypoint& x : read) {
-        FUZZ_CHECK(x.lat == y->lat && x.lon == y->lon && x.comment == y->comment);
+        FUZZ_CHECK(x.lat == y->lat && x.lon == y->lon && comment_read_back(x) == y->comment);
         y = waypoint_list::next_of(y);
     }
-    const std::string first = fuzz::read_whole_file(exported);
-    FUZZ_CHECK(export_waypoints(exported, again, ui));
-    FUZZ_CHECK(fuzz::read_whole_file(exported) == first);
+    // Once cut, the waypoints go round unchanged.
+    const std::string second = fuzz::scratch_dir() + "second.dat";
+    FUZZ_CHECK(export_waypoints(second, again, ui));
+    waypoint_list third;
+    FUZZ_CHECK(import_waypoints(second, third, ui));
+    const std::string bytes = fuzz::read_whole_file(second);
+    FUZZ_CHECK(export_waypoints(second, third, ui));
+    FUZZ_CHECK(fuzz::read_whole_file(second) == bytes);
 }
 
 }  // namespace

@@ -45,14 +45,14 @@ std::vector<std::string> take_all(received_text& received, std::string_view text
         const size_t n = std::min(text.size(), size_t(sizes.empty() ? 64 : 1 + uint8_t(sizes[k++ % sizes.size()])));
         received.append(text.substr(0, n));
         text.remove_prefix(n);
-        for (;;) {
-            line = "untouched";
+        // take_line answers false for an empty line too: whether a line
+        // waits is seen from the waiting text.
+        while (received.waiting().find("\r\n") != std::string::npos) {
             const bool not_empty = received.take_line(line);
-            if (line == "untouched")
-                break;
             FUZZ_CHECK(not_empty == !line.empty());
             taken.push_back(line);
         }
+        FUZZ_CHECK(!received.take_line(line));
     }
     return taken;
 }

@@ -41,12 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool whole = read_path(path, trail, errors);
     FUZZ_CHECK(whole == errors.empty());
 
-    // Lines of years past 9999 are longer than a trail line; they are not
-    // expected to read back.
-    std::string line;
-    for (const breadcrumb& crumb : trail)
-        if (!format_trail_line(crumb, line) || line.size() > trail_line_max + 2)
+    // Month and day numbers out of range move a date anywhere; the format
+    // holds only the years 1900 to 9999 (a year below 1900 reads as 1997),
+    // so only those are expected to read back.
+    for (const breadcrumb& crumb : trail) {
+        const std::time_t t = std::time_t(crumb.time);
+        std::tm fields{};
+        if (!gmtime_r(&t, &fields) || fields.tm_year + 1900 < 1900 || fields.tm_year + 1900 > 9999)
             return 0;
+    }
     const std::string saved = fuzz::scratch_dir() + "saved.csv";
     FUZZ_CHECK(save_trail_file(saved, trail, errors));
     trail_list again;

@@ -1,6 +1,7 @@
 // quillprep: the map data preparation commands of quilldesk for batch work,
 // over the same code as the program's commands.
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -277,31 +278,9 @@ int run_route(const std::vector<std::string>& words, const options& o, quill_set
     return result.found && loaded_cleanly ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// One command of the command line; answers the exit status.
+int run_command(options& o, quill_settings& settings, console_interaction& ui)
 {
-    options o;
-    if (!parse(argc, argv, o)) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
-    // Ctrl+C during a long step answers Cancel to its progress.
-    cancel_on_interrupt();
-    // The program's settings; without them the folders are the bundled map's.
-    quill_settings settings;
-    {
-        qsettings_store store;
-        load_settings(store, settings);
-    }
-    if (o.tiger_dir.empty())
-        o.tiger_dir = as_directory(settings.tiger_dir);
-    if (o.data_dir.empty())
-        o.data_dir = as_directory(settings.data_dir);
-    settings.tiger_dir = o.tiger_dir;
-    settings.data_dir = o.data_dir;
-
-    console_interaction ui;
     const std::string& command = o.words[0];
     const size_t args = o.words.size() - 1;
     if (command == "import-county" && args == 1)
@@ -344,4 +323,33 @@ int main(int argc, char** argv)
     }
     std::fputs(usage, stderr);
     return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    options o;
+    if (!parse(argc, argv, o)) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    // Ctrl+C during a long step answers Cancel to its progress.
+    cancel_on_interrupt();
+    // The program's settings; without them the folders are the bundled map's.
+    quill_settings settings;
+    {
+        qsettings_store store;
+        load_settings(store, settings);
+    }
+    if (o.tiger_dir.empty())
+        o.tiger_dir = as_directory(settings.tiger_dir);
+    if (o.data_dir.empty())
+        o.data_dir = as_directory(settings.data_dir);
+    settings.tiger_dir = o.tiger_dir;
+    settings.data_dir = o.data_dir;
+
+    console_interaction ui;
+    const int status = run_command(o, settings, ui);
+    // A step ended by Ctrl+C ends the program as an interrupt does.
+    return interrupt_requested() ? 128 + SIGINT : status;
 }
