@@ -141,7 +141,9 @@ map_document* app_quilldesk::open_document(const QString& path)
         return nullptr;
     }
     map_document* raw = adopt(std::move(document));
-    add_recent_file(raw->path());
+    // A file that gave no breadcrumb is no trail to come back to.
+    if (!raw->doc().trail.empty())
+        add_recent_file(raw->path());
     create_frame(*raw, map_template_info);
     return raw;
 }
