@@ -86,7 +86,12 @@ void app_quilldesk::exit_instance()
     save_settings(m_store, m_settings);
     m_serialPort.save_comm_settings(m_store);
     save_recent_files();
-    m_store.flush();
+    // Settings are written only here: a failure would lose them without a word.
+    if (!m_store.flush()) {
+        const std::string where = m_store.location();
+        m_ui.show_message("The settings could not be saved" + (where.empty() ? std::string() : " to " + where) +
+                          "; the changes of this session are lost.");
+    }
 }
 
 std::vector<map_document*> app_quilldesk::documents() const

@@ -251,7 +251,10 @@ int run_init(const arguments& args, settings_store& settings)
         return 1;
     }
     settings.set_text(pilot_core_section, pilot_path_key, pilot_dir);
-    settings.flush();
+    if (!settings.flush()) {
+        std::fprintf(stderr, "quillsync: cannot write the desktop settings\n");
+        return 1;
+    }
     std::printf("Pilot directory %s, %zu user(s), active %s\n", pilot_dir.c_str(), users.size(), active.c_str());
     return 0;
 }
