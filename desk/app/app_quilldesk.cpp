@@ -1,5 +1,7 @@
 #include "desk/app/app_quilldesk.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
@@ -112,9 +114,13 @@ map_document* app_quilldesk::adopt(std::unique_ptr<map_document> document)
 
 void app_quilldesk::close_document(map_document* document)
 {
-    if (!document->frames().empty())
-        return;  // a window opened again meanwhile
-    std::erase_if(m_documents, [document](const std::unique_ptr<map_document>& d) { return d.get() == document; });
+    // The request is queued: the document may be gone by now (at exit every
+    // document goes, and a message box there runs the event loop).
+    const auto it = std::find_if(m_documents.begin(), m_documents.end(),
+                                 [document](const std::unique_ptr<map_document>& d) { return d.get() == document; });
+    if (it == m_documents.end() || !(*it)->frames().empty())
+        return;  // gone already, or a window opened again meanwhile
+    m_documents.erase(it);
 }
 
 map_document* app_quilldesk::new_document()

@@ -166,6 +166,7 @@ TEST_F(QuillSync, HelpVersionAndUsageErrors)
     const row rows[] = {
         {"", "quillsync: no command given"},
         {"--frobnicate", "quillsync: unknown option --frobnicate"},
+        {"--pilot-dir p init", "quillsync: no command given before --pilot-dir"},
         {"frob", "quillsync: unknown command frob"},
         {"sync --frobnicate 1", "quillsync: unknown option --frobnicate"},
         {"sync --user Ann", "quillsync: sync does not take --user"},

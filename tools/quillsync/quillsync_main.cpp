@@ -120,7 +120,13 @@ parse_result parse_arguments(int argc, char** argv, arguments& args, std::string
         if (args.command == r.name)
             rule = &r;
     if (!rule) {
-        error = (args.command.rfind("-", 0) == 0 ? "unknown option " : "unknown command ") + args.command;
+        bool option = false;  // an option of some command, before any command
+        for (const command_rule& r : command_rules)
+            option = option || (args.command.rfind("--", 0) == 0 &&
+                                std::find(r.options.begin(), r.options.end(), args.command.substr(2)) != r.options.end());
+        error = option                                ? "no command given before " + args.command
+                : args.command.rfind("-", 0) == 0 ? "unknown option " + args.command
+                                                  : "unknown command " + args.command;
         return parse_result::error;
     }
     for (int i = 2; i < argc; ++i) {
