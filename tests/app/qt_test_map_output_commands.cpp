@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPrintDialog>
@@ -15,6 +16,7 @@
 #include <filesystem>
 
 #include "app/app_fixture.h"
+#include "desk/app/dialog_value.h"
 #include "desk/app/map_document.h"
 #include "desk/app/window_split.h"
 #include "desk/display/qt/view_overall.h"
@@ -150,6 +152,24 @@ TEST_F(map_output_commands, export_map_writes_the_file_chosen)
     QSvgRenderer picture(QByteArray::fromStdString(svg));
     ASSERT_TRUE(picture.isValid());
     EXPECT_EQ(picture.viewBox().size(), split->map_pane()->size());
+}
+
+TEST_F(map_output_commands, a_png_is_exported_at_the_size_asked_for)
+{
+    open_map_window();
+    const std::string path = dir.file("exported.png");
+    when_modal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->selectFile(QString::fromStdString(path));
+        static_cast<QDialog*>(dialog)->accept();
+        when_modal<dialog_value>([](dialog_value* value) {
+            value->edit()->setText("2");
+            value->accept();
+        });
+    });
+    EXPECT_TRUE(frame().run(cmd_export_map));
+    const QImage image(QString::fromStdString(path));
+    EXPECT_EQ(image.size(), split->map_pane()->size() * 2);
+    EXPECT_GT(pixels_like(image, layer_qcolor(1)), 50);
 }
 
 }  // namespace
