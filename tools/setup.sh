@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   gdal-bin
   desktop-file-utils shared-mime-info
+  poppler-utils
 )
 
 missing=()

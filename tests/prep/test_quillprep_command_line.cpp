@@ -64,6 +64,10 @@ TEST_F(QuillprepCommandLine, UsageErrorsSayWhatWasWrongBeforeTheUsage)
         {"build-index --cutoff 5", "quillprep: build-index does not take --cutoff"},
         {"get-points p.txt --append", "quillprep: get-points does not take --append"},
         {"view 1 2 3 4 --box 1 2 3 4", "quillprep: view does not take --box"},
+        {"render 1 2 3 4", "quillprep: render needs 4 numbers (LEFT TOP RIGHT BOTTOM) and an output file"},
+        {"render 1 2 3 4 out.png --dpi many", "quillprep: --dpi needs a number, not many"},
+        {"render 1 2 3 4 out.png --size big", "quillprep: --size needs WIDTHxHEIGHT, not big"},
+        {"route 38.9 -77.0 38.91 -76.98 --size 9x9", "quillprep: route does not take --size"},
     };
     for (const row& r : rows) {
         const test::program_run run = quillprep(r.arguments);

@@ -35,6 +35,11 @@ const char quillprep_usage[] =
     "                              nearest street node, every route is searched (--likely: the\n"
     "                              greedy search) through the streets in memory (--files: read\n"
     "                              from the layer files); takes --cutoff and --layers-off too\n"
+    "  render LEFT TOP RIGHT BOTTOM OUT.png|OUT.svg|OUT.pdf [--size WxH] [--dpi N]\n"
+    "                              draws the box as a map window of WxH pixels (default\n"
+    "                              1024x768) at N dots per inch (default 96) would show it,\n"
+    "                              into a PNG image, an SVG picture or a PDF page; takes\n"
+    "                              --cutoff and --layers-off too\n"
     "\n"
     "The street layer files are in the tiger directory, the other map files in the data\n"
     "directory; both default to the settings of quilldesk, then to the bundled map.\n"
@@ -62,6 +67,8 @@ const command_rule commands[] = {
     {"info", 1, -1, "at least 1 file", {}},
     {"view", 4, 4, "4 numbers (LEFT TOP RIGHT BOTTOM)", {"--cutoff", "--layers-off"}},
     {"route", 4, 4, "4 numbers (LAT1 LON1 LAT2 LON2)", {"--cutoff", "--layers-off", "--box", "--likely", "--files"}},
+    {"render", 5, 5, "4 numbers (LEFT TOP RIGHT BOTTOM) and an output file",
+     {"--cutoff", "--layers-off", "--size", "--dpi"}},
 };
 
 // The command options with the number of values each takes.
@@ -69,8 +76,8 @@ struct option_rule {
     const char* name;
     int values;
 };
-const option_rule command_options[] = {{"--append", 0}, {"--cutoff", 1}, {"--layers-off", 1},
-                                       {"--box", 4},    {"--likely", 0}, {"--files", 0}};
+const option_rule command_options[] = {{"--append", 0}, {"--cutoff", 1}, {"--layers-off", 1}, {"--box", 4},
+                                       {"--likely", 0}, {"--files", 0},  {"--size", 1},       {"--dpi", 1}};
 
 bool whole_number(const char* text, long& value)
 {
@@ -135,6 +142,13 @@ command_line_result parse_command_line(int argc, const char* const* argv, quillp
             }
         } else if (a == "--layers-off") {
             o.layers_off = argv[i + 1];
+        } else if (a == "--size") {
+            o.size = argv[i + 1];
+        } else if (a == "--dpi") {
+            if (!whole_number(argv[i + 1], o.dpi)) {
+                error = std::string("--dpi needs a number, not ") + argv[i + 1];
+                return command_line_result::error;
+            }
         } else if (a == "--box") {
             if (!o.box.empty()) {
                 error = "--box given twice";

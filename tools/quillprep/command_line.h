@@ -16,6 +16,8 @@ struct quillprep_options {
     std::vector<std::string> box;  // route: LEFT TOP RIGHT BOTTOM, or empty
     bool likely = false;           // route: the greedy search
     bool files = false;            // route: candidates from the layer files
+    std::string size;              // render: WxH, or empty
+    long dpi = 96;                 // render
     std::vector<std::string> words;  // the command and its arguments
 };
 

@@ -25,6 +25,7 @@
 #include "desk/routes/route_leg.h"
 #include "desk/routes/route_search.h"
 #include "map_file_info.h"
+#include "render_command.h"
 
 namespace fs = std::filesystem;
 using namespace quill;
@@ -161,6 +162,35 @@ int run_view(const std::vector<std::string>& words, const options& o, quill_sett
     return ui.messages_shown == shown_before ? 0 : 1;
 }
 
+int run_render(const std::vector<std::string>& words, const options& o, quill_settings& settings,
+               console_interaction& ui)
+{
+    geo_box box;
+    render_request request;
+    request.path = words[5];
+    if (!coordinate_box(words, 1, box))
+        return usage_error("render needs 4 numbers (LEFT TOP RIGHT BOTTOM) and an output file");
+    if (!o.size.empty() && !parse_picture_size(o.size, request.width, request.height))
+        return usage_error("--size needs WIDTHxHEIGHT, not " + o.size);
+    if (o.dpi <= 0 || o.dpi > 2400)
+        return usage_error("--dpi needs a number from 1 to 2400");
+    request.dpi = int(o.dpi);
+    // A picture of a map that could not be read would look like an empty map.
+    county_list index;
+    std::string errors;
+    if (!load_county_index(index, o.data_dir + county_index_file_name, errors)) {
+        std::fputs(console_text(errors).c_str(), stderr);
+        return 1;
+    }
+    apply_view_options(o, settings);
+    memory_settings_store document_store;
+    doc_quilldesk document(settings, document_store, ui);
+    document.open_county_index();
+    const int shown_before = ui.messages_shown;
+    document.load_view(box, nullptr);
+    const int status = render_map_file(document, request);
+    return status == 0 && ui.messages_shown != shown_before ? 1 : status;
+}
 
 int32_t clamp_to_int32(int64_t v)
 {
@@ -278,6 +308,8 @@ int main(int argc, char** argv)
     }
     if (command == "view")
         return run_view(o.words, o, settings, ui);
+    if (command == "render")
+        return run_render(o.words, o, settings, ui);
     if (command == "route")
         return run_route(o.words, o, settings, ui);
     bool ok = true;  // info
