@@ -18,6 +18,7 @@
 #include "desk/prep/index_list_rows.h"
 #include "platform/qt/qsettings_store.h"
 #include "desk/mapdata/place_point.h"
+#include "desk/mapdata/state_outline.h"
 #include "desk/prep/boundary_processing.h"
 #include "desk/prep/index_builder.h"
 #include "desk/prep/place_processing.h"
@@ -186,6 +187,13 @@ int run_render(const std::vector<std::string>& words, const options& o, quill_se
     memory_settings_store document_store;
     doc_quilldesk document(settings, document_store, ui);
     document.open_county_index();
+    // The outlines a map window shows with these settings.
+    if (settings.state_boundaries != 0) {
+        const char* outlines =
+            settings.state_boundaries == 1 ? states_low_detail_file_name : states_high_detail_file_name;
+        std::string outline_errors;
+        load_state_outlines(document.state_outlines, o.data_dir + outlines, outline_errors);
+    }
     const int shown_before = ui.messages_shown;
     document.load_view(box, nullptr);
     const int status = render_map_file(document, request);
