@@ -10,6 +10,8 @@ packages=(
   fonts-liberation2 fontconfig
   xvfb xauth
   gdal-bin
+  desktop-file-utils shared-mime-info
+  poppler-utils
 )
 # Fuzzing (tools/fuzz.sh asks with --fuzz) builds with clang and libFuzzer.
 [[ "${1:-}" == "--fuzz" ]] && packages+=(clang-14 libclang-rt-14-dev)

@@ -1,9 +1,11 @@
 #include "desk/app/window_split.h"
 
 #include <QEvent>
+#include <QMdiArea>
 #include <QSplitter>
 
 #include "desk/app/map_document.h"
+#include "desk/app/map_output_commands.h"
 #include "desk/app/toolbar_images.h"
 #include "desk/app/window_placement.h"
 #include "desk/display/qt/view_overall.h"
@@ -52,12 +54,24 @@ window_split::~window_split()
     save_placement(m_store, view_section, placement);
 }
 
+namespace {
+// The stored default rectangle is empty; a window restored from maximised
+// then gets a usable size.
+const QRect fallback_rect(10, 10, 640, 440);
+}  // namespace
+
+QSize window_split::sizeHint() const
+{
+    QSize size = m_normalRect.isValid() ? m_normalRect.size() : fallback_rect.size();
+    if (const QMdiArea* area = mdiArea())
+        size = size.boundedTo(area->viewport()->size());
+    return size.expandedTo(minimumSizeHint());
+}
+
 void window_split::restore_placement()
 {
     const window_placement placement = load_placement(m_store, view_section);
-    // The stored default rectangle is empty; a window restored from
-    // maximised then gets a usable size.
-    const QRect fallback(10, 10, 640, 440);
+    const QRect& fallback = fallback_rect;
     apply_placement(*this, placement, fallback);
     m_normalRect = placement.normal_rect(fallback);
 }
@@ -76,12 +90,16 @@ command_state window_split::command_state_of(int id)
     switch (id) {
     case cmd_next_pane:
     case cmd_prev_pane: return {true, true, false};
-    default: return {};
+    default: return is_map_output_command(id) ? command_state{true, true, false} : command_state{};
     }
 }
 
 void window_split::run_command(int id, bool)
 {
+    if (is_map_output_command(id)) {
+        run_map_output_command(id, *this);
+        return;
+    }
     if (id == cmd_next_pane || id == cmd_prev_pane) {
         // Two panes: next and previous are the other one.
         QWidget* other = active_view() == m_map ? static_cast<QWidget*>(m_overview) : m_map;

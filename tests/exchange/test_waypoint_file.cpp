@@ -65,7 +65,7 @@ TEST(waypoint_file, comment_bytes_survive_export_and_import)
     EXPECT_EQ(imported.first()->comment, odd);
 }
 
-TEST(waypoint_file, import_ends_quietly_at_the_first_line_without_two_numbers)
+TEST(waypoint_file, import_ends_at_the_first_line_without_two_numbers)
 {
     struct import_case {
         const char* what;
@@ -91,8 +91,11 @@ TEST(waypoint_file, import_ends_quietly_at_the_first_line_without_two_numbers)
         test::write_file_bytes(path, c.bytes);
         waypoint_list list;
         test::scripted_interaction ui;
-        EXPECT_TRUE(import_waypoints(path, list, ui));
-        EXPECT_TRUE(ui.messages.empty());
+        // Quiet when some waypoints came; a file that gave none says so.
+        const bool some = !c.waypoints.empty();
+        EXPECT_EQ(import_waypoints(path, list, ui), some);
+        EXPECT_EQ(ui.messages, some ? std::vector<std::string>{}
+                                    : std::vector<std::string>{path + " holds no waypoints."});
         EXPECT_EQ(contents(list), c.waypoints);
     }
 }
