@@ -39,13 +39,14 @@ cmake --build "$out" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 parallel=${QUILL_FUZZ_PARALLEL:-4}
 # The targets write their scratch files under TMPDIR: memory where there is some.
 if [[ -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
+export TMPDIR=${TMPDIR:-/tmp}
 mkdir -p "$out/logs"
 run_one() {
   local t=$1
   rm -rf "$out/findings/$t"
   mkdir -p "$out/corpus/$t" "$out/findings/$t"
   # -timeout finds inputs that run for ages; -rss_limit_mb those that eat memory.
-  nice -n 10 "$out/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
+  exec nice -n 10 "$out/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$out/findings/$t/" \
     "$out/corpus/$t" "$top/tests/fuzz/corpus/$t" >"$out/logs/$t.log" 2>&1
 }
@@ -62,12 +63,11 @@ while [[ ${#pending[@]} -gt 0 ]]; do
   done
   for t in "${batch[@]}"; do
     if wait "${pids[$t]}"; then result[$t]=clean; else result[$t]=FOUND; fi
+    # A target that stopped on a finding leaves its scratch folder behind.
+    rm -rf "$TMPDIR/quill-fuzz-${pids[$t]}"
   done
   unset pids
 done
-
-# A target that stopped on a finding left its scratch folder behind.
-rm -rf "${TMPDIR:-/tmp}"/quill-fuzz-*
 
 failed=0
 printf '%-16s %12s %8s %8s  %s\n' target executions cov ft result

@@ -57,7 +57,10 @@ void waypoint_round_trip(const std::string& path)
 {
     fuzz::answering_interaction ui;
     waypoint_list read;
-    FUZZ_CHECK(import_waypoints(path, read, ui));
+    // A file without any waypoint is refused with a message.
+    FUZZ_CHECK(import_waypoints(path, read, ui) == !read.empty());
+    if (read.empty())
+        return;
     const std::string exported = fuzz::scratch_dir() + "exported.dat";
     FUZZ_CHECK(export_waypoints(exported, read, ui));
     waypoint_list again;
