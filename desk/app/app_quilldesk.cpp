@@ -13,6 +13,7 @@
 #include "desk/app/dialog_progress.h"
 #include "desk/app/exchange_commands.h"
 #include "desk/app/first_time_check.h"
+#include "desk/app/gpx_commands.h"
 #include "desk/app/map_document.h"
 #include "desk/app/window_help.h"
 #include "desk/app/window_monitor.h"
@@ -34,12 +35,14 @@ app_quilldesk::app_quilldesk()
       m_pilotStore(*m_ownPilotStore)
 {
     register_exchange_commands(*this);
+    register_gpx_commands(*this);
 }
 
 app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_store)
     : m_store(store), m_pilotStore(pilot_store)
 {
     register_exchange_commands(*this);
+    register_gpx_commands(*this);
 }
 
 app_quilldesk::~app_quilldesk()
@@ -134,6 +137,8 @@ map_document* app_quilldesk::open_document(const QString& path)
             return open.get();
         }
     }
+    if (is_gpx_file(full))
+        return open_gpx_document(full);
     auto document = std::make_unique<map_document>(*this, m_settings, m_store, m_ui);
     document->set_path(full);
     if (!document->doc().on_open_document(path.toStdString())) {
@@ -151,7 +156,8 @@ void app_quilldesk::open_file_command()
     // The conduit leaves the handheld's trails in the user's exchange folder.
     QDir::setCurrent(QString::fromStdString(m_settings.trail_dir()));
     std::string path;
-    if (m_ui.choose_open_file(path, "Comma Delimited (*.csv)\n*.csv\n"))
+    if (m_ui.choose_open_file(path, "Trails (*.csv *.gpx)\n*.csv;*.gpx\nComma Delimited (*.csv)\n*.csv\n"
+                                    "GPS Exchange Format (*.gpx)\n*.gpx\n"))
         open_document(QString::fromStdString(path));
 }
 

@@ -57,6 +57,8 @@ public:
     // A trail file as a map document in a map window (null, after telling
     // the user, when the file cannot be read).
     map_document* open_document(const QString& path);
+    // A GPX file as a new map around its track and waypoints.
+    map_document* open_gpx_document(const QString& path);
     // The "&Open..." command: the dialog starts in the handheld user's trail
     // folder, which becomes the current folder.
     void open_file_command();

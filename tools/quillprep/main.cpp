@@ -22,6 +22,7 @@
 #include "desk/prep/tiger_import.h"
 #include "desk/routes/route_leg.h"
 #include "desk/routes/route_search.h"
+#include "gpx_conversion.h"
 #include "map_file_info.h"
 #include "render_command.h"
 
@@ -61,6 +62,8 @@ const char usage[] =
     "                              1024x768) at N dots per inch (default 96) would show it,\n"
     "                              into a PNG image, an SVG picture or a PDF page; takes\n"
     "                              --cutoff and --layers-off too\n"
+    "  gpx-to-trail IN.gpx OUT.csv the track points of a GPX file as a trail file\n"
+    "  trail-to-gpx IN.csv OUT.gpx a trail file as the track of a GPX file\n"
     "\n"
     "The street layer files are in the tiger directory, the other map files in the data\n"
     "directory; both default to the settings of quilldesk, then to the bundled map.\n";
@@ -369,6 +372,10 @@ int main(int argc, char** argv)
     }
     if (command == "view" && args == 4)
         return run_view(o.words, o, settings, ui);
+    if (command == "gpx-to-trail" && args == 2)
+        return gpx_to_trail(o.words[1], o.words[2]);
+    if (command == "trail-to-gpx" && args == 2)
+        return trail_to_gpx(o.words[1], o.words[2]);
     if (command == "render" && args == 5)
         return run_render(o.words, o, settings, ui);
     if (command == "route" && args == 4)
