@@ -57,17 +57,49 @@ bool digits(std::string_view text, size_t at, size_t count, int& value)
     return true;
 }
 
-// A coordinate attribute in degrees to micro-degrees; false when missing,
-// not a number or beyond limit.
-bool coordinate(const QXmlStreamAttributes& attributes, QLatin1StringView name, double limit, int32_t& value)
+// A decimal number of degrees (the GPX coordinate type: no exponent) to
+// micro-degrees, rounded half away from zero, exactly; false when the text
+// is not such a number or lies beyond limit degrees.
+bool micro_degrees(QStringView text, int64_t limit, int32_t& value)
 {
-    const QStringView text = attributes.value(name);
-    bool ok = false;
-    const double degrees = text.trimmed().toDouble(&ok);
-    if (!ok || !(std::fabs(degrees) <= limit))
+    text = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    int64_t whole = 0;
+    int digits = 0;
+    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i, ++digits) {
+        whole = whole * 10 + (text[i].unicode() - '0');
+        if (whole > limit)
+            return false;
+    }
+    int64_t fraction = 0;  // micro-degrees
+    int places = 0;
+    bool round_up = false;
+    if (i < text.size() && text[i] == u'.') {
+        for (++i; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i, ++digits, ++places) {
+            const int d = text[i].unicode() - '0';
+            if (places < 6)
+                fraction = fraction * 10 + d;
+            else if (places == 6)
+                round_up = d >= 5;
+        }
+    }
+    if (digits == 0 || i != text.size())
         return false;
-    value = int32_t(std::llround(degrees * 1e6));
+    for (int p = std::min(places, 6); p < 6; ++p)
+        fraction *= 10;
+    const int64_t micro = whole * 1000000 + fraction + (round_up ? 1 : 0);
+    if (micro > limit * 1000000)
+        return false;
+    value = int32_t(negative ? -micro : micro);
     return true;
+}
+
+bool coordinate(const QXmlStreamAttributes& attributes, QLatin1StringView name, int64_t limit, int32_t& value)
+{
+    return micro_degrees(attributes.value(name), limit, value);
 }
 
 // The text of the element the reader stands on (its start), to its end;
@@ -190,13 +222,37 @@ private:
             file_time_ = time;
     }
 
-    // The time element the reader stands on.
+    // The time element the reader stands on. Its text is almost always one
+    // piece, read in place; anything else goes the long way.
     bool read_time(int64_t& time)
     {
         const qint64 line = xml_.lineNumber();
-        const QString text = element_text(xml_).trimmed();
-        if (parse_gpx_time(text.toStdString(), time))
-            return true;
+        char ascii[48];
+        size_t length = 0;
+        bool one_piece = false;
+        if (xml_.readNext() == QXmlStreamReader::Characters) {
+            const QStringView text = xml_.text().trimmed();
+            if (text.size() < qsizetype(sizeof ascii)) {
+                one_piece = true;
+                for (QChar c : text)
+                    ascii[length++] = c.unicode() < 128 ? char(c.unicode()) : '?';
+            }
+            xml_.readNext();
+        }
+        if (one_piece && xml_.tokenType() == QXmlStreamReader::EndElement) {
+            if (parse_gpx_time(std::string_view(ascii, length), time))
+                return true;
+            fail(line, "the time \"" + std::string(ascii, length) + "\" is not a date and time");
+            return false;
+        }
+        if (xml_.tokenType() == QXmlStreamReader::EndElement) {
+            fail(line, "a time without a date and time");
+            return false;
+        }
+        const QString rest = element_text(xml_);
+        const QString text = rest.trimmed();
+        if (xml_.hasError())
+            return false;
         fail(line, "the time \"" + text.left(40).toStdString() + "\" is not a date and time");
         return false;
     }
