@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   gdal-bin
   poppler-utils
+  gpsbabel gpsd gpsd-clients
 )
 
 missing=()

@@ -13,6 +13,7 @@
 #include "desk/app/dialog_progress.h"
 #include "desk/app/exchange_commands.h"
 #include "desk/app/first_time_check.h"
+#include "desk/app/gpsd_link.h"
 #include "desk/app/gpx_commands.h"
 #include "desk/app/map_document.h"
 #include "desk/app/window_help.h"
@@ -36,6 +37,7 @@ app_quilldesk::app_quilldesk()
 {
     register_exchange_commands(*this);
     register_gpx_commands(*this);
+    m_gpsd = std::make_unique<gpsd_link>(*this);
 }
 
 app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_store)
@@ -43,6 +45,7 @@ app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_
 {
     register_exchange_commands(*this);
     register_gpx_commands(*this);
+    m_gpsd = std::make_unique<gpsd_link>(*this);
 }
 
 app_quilldesk::~app_quilldesk()
@@ -83,6 +86,7 @@ void app_quilldesk::exit_instance()
     // save the view box), then the settings.
     if (m_help)
         delete m_help.data();
+    m_gpsd->client().disconnect_from();
     m_mainFrame.reset();
     m_documents.clear();
     m_serialPort.close_port();
@@ -267,6 +271,8 @@ command_state app_quilldesk::command_state_of(int id)
     }
     if (id >= cmd_file_recent && id < cmd_file_recent + recent_file_count)
         return {true, id - cmd_file_recent < m_recentFiles.size(), false};
+    if (gpsd_link::handles(id))
+        return m_gpsd->state_of(id);
     return {};
 }
 
@@ -300,6 +306,10 @@ void app_quilldesk::run_command(int id, bool)
                 open_view(*document, monitor_template_info);
         return;
     default: break;
+    }
+    if (gpsd_link::handles(id)) {
+        m_gpsd->run(id);
+        return;
     }
     if (id >= cmd_file_recent && id < cmd_file_recent + recent_file_count) {
         const int index = id - cmd_file_recent;

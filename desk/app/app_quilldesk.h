@@ -20,6 +20,10 @@
 
 class QMdiSubWindow;
 class QPrinter;
+
+namespace quill {
+class gpsd_link;
+}
 class QWidget;
 
 namespace quill {
@@ -117,6 +121,7 @@ private:
     int m_untitledCount = 0;
     QPointer<window_help> m_help;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<gpsd_link> m_gpsd;
     bool m_exited = false;
 };
 

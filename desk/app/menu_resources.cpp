@@ -24,7 +24,13 @@ menu_popup window_popup()
 
 menu_popup gps_popup()
 {
-    return {"Serial Port", {{cmd_start_gps, "Start GPS"}, {cmd_stop_gps, "Stop GPS"}}};
+    return {"Serial Port",
+            {{cmd_start_gps, "Start GPS"},
+             {cmd_stop_gps, "Stop GPS"},
+             sep,
+             {cmd_gpsd_connect, "Connect to gpsd"},
+             {cmd_gpsd_disconnect, "Disconnect"},
+             {cmd_follow_gps, "Follow GPS"}}};
 }
 
 std::vector<menu_item> file_tail()

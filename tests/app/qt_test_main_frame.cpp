@@ -27,7 +27,7 @@ using texts = std::vector<std::string>;
 
 const texts help_items{"&Help Topics", "Contents", "&About"};
 const texts window_items{"&New Window", "&Cascade", "&Tile", "&Arrange Icons"};
-const texts gps_items{"Start GPS", "Stop GPS"};
+const texts gps_items{"Start GPS", "Stop GPS", "-", "Connect to gpsd", "Disconnect", "Follow GPS"};
 const texts bars_items{"&Toolbar", "&Status Bar"};
 
 texts map_file_items(bool overview)

@@ -13,6 +13,7 @@
 
 #include "exchange/gpx_fixture.h"
 #include "mapdata/street_fixture.h"
+#include "support/nmea_log_fixes.h"
 #include "support/temp_dir.h"
 
 namespace quill {
@@ -276,46 +277,6 @@ TEST_F(round_trip, gpsbabel_reads_every_point_and_time_of_our_files)
     }
 }
 
-// Positions of a log's fix sentences (RMC and GLL with a valid fix, GGA
-// with a fix), by time of day hhmmss: a receiver may give one time a
-// position in each, at different precisions.
-using fix_positions = std::map<int, std::vector<std::pair<int32_t, int32_t>>>;
-
-fix_positions log_fixes(const std::string& path)
-{
-    fix_positions fixes;
-    std::ifstream in(path);
-    std::string line;
-    const auto degrees = [](const std::string& value, const std::string& hemisphere, int degree_digits) {
-        const double d =
-            std::stod(value.substr(0, size_t(degree_digits))) + std::stod(value.substr(size_t(degree_digits))) / 60;
-        return int32_t(std::llround((hemisphere == "S" || hemisphere == "W" ? -d : d) * 1e6));
-    };
-    while (std::getline(in, line)) {
-        std::vector<std::string> f;
-        std::stringstream fields(line.substr(0, line.find('*')));
-        for (std::string field; std::getline(fields, field, ',');)
-            f.push_back(field);
-        if (f.size() < 7 || f[0].size() != 6)
-            continue;
-        const std::string kind = f[0].substr(3);
-        size_t at, time_at;
-        if (kind == "RMC" && f[2] == "A")
-            at = 3, time_at = 1;
-        else if (kind == "GGA" && !f[6].empty() && f[6] != "0")
-            at = 2, time_at = 1;
-        else if (kind == "GLL" && f[6] == "A")
-            at = 1, time_at = 5;
-        else
-            continue;
-        if (f[at].size() < 4 || f[at + 2].size() < 5 || f[time_at].size() < 6)
-            continue;
-        fixes[std::stoi(f[time_at].substr(0, 6))].push_back(
-            {degrees(f[at], f[at + 1], 2), degrees(f[at + 2], f[at + 3], 3)});
-    }
-    return fixes;
-}
-
 class gpsbabel_logs : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(gpsbabel_logs, our_reader_takes_every_track_point_gpsbabel_makes_of_a_receiver_log)
@@ -341,19 +302,14 @@ TEST_P(gpsbabel_logs, our_reader_takes_every_track_point_gpsbabel_makes_of_a_rec
     // gpsbabel pairs a sentence's position with the time of a neighbouring
     // sentence now and then, so each point is checked against the log's
     // fix times and fix positions, not as a pair.
-    const fix_positions fixes = log_fixes(log);
+    const test::fix_positions fixes = test::log_fixes(log);
     int64_t previous = INT64_MIN;
     for (const gpx_point& p : contents.track) {
-        const int64_t of_day = ((p.time % 86400) + 86400) % 86400;
-        const int hhmmss = int(of_day / 3600 * 10000 + of_day / 60 % 60 * 100 + of_day % 60);
+        const int hhmmss = test::time_of_day(p.time);
         EXPECT_TRUE(fixes.count(hhmmss)) << hhmmss;
         EXPECT_GE(p.time, previous);
         previous = p.time;
-        bool known = false;
-        for (const auto& [time, positions] : fixes)
-            for (const auto& position : positions)
-                known = known || (std::abs(p.lat - position.first) <= 1 && std::abs(p.lon - position.second) <= 1);
-        EXPECT_TRUE(known) << hhmmss << ": " << p.lat << ", " << p.lon;
+        EXPECT_TRUE(test::is_fix_position(fixes, p.lat, p.lon)) << hhmmss << ": " << p.lat << ", " << p.lon;
     }
 }
 
