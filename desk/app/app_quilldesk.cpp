@@ -14,6 +14,7 @@
 #include "desk/app/exchange_commands.h"
 #include "desk/app/first_time_check.h"
 #include "desk/app/map_document.h"
+#include "desk/app/serial_link_commands.h"
 #include "desk/app/window_help.h"
 #include "desk/app/window_monitor.h"
 #include "desk/app/window_split.h"
@@ -34,12 +35,14 @@ app_quilldesk::app_quilldesk()
       m_pilotStore(*m_ownPilotStore)
 {
     register_exchange_commands(*this);
+    register_serial_link(*this);
 }
 
 app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_store)
     : m_store(store), m_pilotStore(pilot_store)
 {
     register_exchange_commands(*this);
+    register_serial_link(*this);
 }
 
 app_quilldesk::~app_quilldesk()
@@ -249,6 +252,7 @@ command_state app_quilldesk::command_state_of(int id)
     case cmd_monitor:
         // The monitor belongs to the document of the active window.
         return {true, m_monitorFactory && m_mainFrame && m_mainFrame->active_document(), false};
+    case cmd_serial_configuration: return serial_configuration_state(*this);
     default:
         break;
     }
@@ -288,6 +292,7 @@ void app_quilldesk::run_command(int id, bool)
             if (map_document* document = m_mainFrame->active_document())
                 open_view(*document, monitor_template_info);
         return;
+    case cmd_serial_configuration: run_serial_configuration(*this); return;
     default: break;
     }
     if (id >= cmd_file_recent && id < cmd_file_recent + recent_file_count) {
