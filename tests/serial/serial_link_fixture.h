@@ -1,6 +1,7 @@
 #pragma once
 // The desktop program with its serial port on a pseudo-terminal: helpers to
 // reach the monitor window and to answer the message boxes and choosers.
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTest>
