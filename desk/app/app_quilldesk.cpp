@@ -250,8 +250,9 @@ command_state app_quilldesk::command_state_of(int id)
     case cmd_default_help:
         return on;
     case cmd_monitor:
-        // The monitor belongs to the document of the active window.
-        return {true, m_monitorFactory && m_mainFrame && m_mainFrame->active_document(), false};
+        // The monitor belongs to the document of the active window, or to a
+        // new map when none is open.
+        return {true, bool(m_monitorFactory) && m_mainFrame, false};
     case cmd_serial_configuration: return serial_configuration_state(*this);
     default:
         break;
@@ -288,9 +289,13 @@ void app_quilldesk::run_command(int id, bool)
     case cmd_help:
     case cmd_default_help: help_window()->show_topic(QString()); return;
     case cmd_monitor:
-        if (m_mainFrame)
-            if (map_document* document = m_mainFrame->active_document())
+        if (m_mainFrame) {
+            map_document* document = m_mainFrame->active_document();
+            if (!document)
+                document = new_document();
+            if (document)
                 open_view(*document, monitor_template_info);
+        }
         return;
     case cmd_serial_configuration: run_serial_configuration(*this); return;
     default: break;

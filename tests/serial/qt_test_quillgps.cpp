@@ -9,6 +9,7 @@
 #include <QProcess>
 
 #include "serial/serial_link_fixture.h"
+#include "routes/zone_guard.h"
 
 namespace quill::test {
 namespace {
@@ -85,8 +86,7 @@ TEST_F(quillgps_test, the_simulated_handhelds_points_join_the_trail)
                      "04/12/2026,09:00:00,  38902692, -77051076,     0\r\n"
                      "04/12/2026,09:00:30,  38890499, -77012689,     0\r\n"
                      "04/12/2026,09:01:05,  38889000, -77009000,     0\r\n");
-    setenv("TZ", "UTC0", 1);
-    tzset();
+    zone_guard zone("UTC0");
     const std::string device = start_gps_program({"--handheld", QString::fromStdString(trail)});
     ASSERT_FALSE(device.empty());
     store.set_text("Comm", "Device", device);
@@ -113,8 +113,6 @@ TEST_F(quillgps_test, the_simulated_handhelds_points_join_the_trail)
         ++i;
     }
     EXPECT_EQ(crumbs.last()->lon, -77009000);
-    unsetenv("TZ");
-    tzset();
 }
 
 }  // namespace

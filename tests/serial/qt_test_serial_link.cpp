@@ -19,6 +19,7 @@
 #include "desk/serial/serial_monitor.h"
 #include "serial/serial_fakes.h"
 #include "serial/serial_link_fixture.h"
+#include "routes/zone_guard.h"
 
 namespace quill::test {
 namespace {
@@ -229,8 +230,7 @@ TEST_F(serial_link_test, handheld_points_become_breadcrumbs_on_the_map)
 {
     pty_pair pty;
     store.set_text("Comm", "Device", pty.slave_path());
-    setenv("TZ", "UTC0", 1);
-    tzset();
+    zone_guard zone("UTC0");
     start();
     start_gps();
     ASSERT_TRUE(pty.send("*1,0,170834,38897700,-77036500\r\n*2,0,170904,38898000,-77035000\r\n*1,2,3\r\n"));
@@ -244,8 +244,6 @@ TEST_F(serial_link_test, handheld_points_become_breadcrumbs_on_the_map)
     // The trail now has something to save.
     frame().mdi_area()->setActiveSubWindow(document().frames().front());
     EXPECT_TRUE(frame().router().state_of(cmd_file_save).enabled);
-    unsetenv("TZ");
-    tzset();
 }
 
 TEST_F(serial_link_test, a_device_that_goes_away_is_shown_and_a_new_start_works)
@@ -285,6 +283,41 @@ TEST_F(serial_link_test, a_device_that_goes_away_is_shown_and_a_new_start_works)
     EXPECT_FALSE(app->serial().is_open());
     EXPECT_TRUE(frame().router().state_of(cmd_start_gps).enabled);
     EXPECT_FALSE(frame().router().state_of(cmd_stop_gps).enabled);
+}
+
+TEST_F(serial_link_test, the_monitor_window_closes_and_opens_again_without_touching_the_port)
+{
+    pty_pair pty;
+    store.set_text("Comm", "Device", pty.slave_path());
+    start();
+    start_gps();
+    // Closing the monitor leaves the document receiving.
+    document().frame_showing(view_kind::monitor)->close();
+    settle();
+    EXPECT_EQ(monitor(), nullptr);
+    EXPECT_TRUE(app->serial().is_open());
+    EXPECT_EQ(app->serial().attached(), &document().doc());
+    // Monitor opens it again, and it goes on taking the lines.
+    ASSERT_TRUE(frame().run(cmd_monitor));
+    ASSERT_NE(monitor(), nullptr);
+    EXPECT_TRUE(monitor()->timer_running());
+    ASSERT_TRUE(pty.send("hello\r\n"));
+    EXPECT_TRUE(wait_for_rows(1));
+    ASSERT_TRUE(frame().run(cmd_stop_gps));
+
+    // With no window open, Monitor opens a new map with its monitor, and
+    // leaves the port closed.
+    document().close_all_windows();
+    settle();
+    ASSERT_TRUE(app->documents().empty());
+    EXPECT_EQ(frame().current_menu(), 128);
+    ASSERT_TRUE(frame().router().state_of(cmd_monitor).enabled);
+    ASSERT_TRUE(frame().run(cmd_monitor));
+    ASSERT_EQ(app->documents().size(), 1u);
+    ASSERT_NE(monitor(), nullptr);
+    EXPECT_FALSE(monitor()->timer_running());
+    EXPECT_FALSE(app->serial().is_open());
+    EXPECT_EQ(frame().current_menu(), 135);
 }
 
 TEST_F(serial_link_test, a_flooding_device_keeps_the_monitor_to_one_short_row_per_tick)

@@ -41,6 +41,9 @@ view_serial_port::view_serial_port(monitor_link& link, std::unique_ptr<breadcrum
 {
     setObjectName("view_serial_port");
     build_form();
+    // The window takes the focus when it opens, so it stays the active one
+    // once the menu that opened it has closed.
+    setFocusProxy(m_received);
     for (QCheckBox* box : m_flags)
         box->setEnabled(false);
     m_monitor.set_up_controls();
