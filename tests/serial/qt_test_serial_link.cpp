@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 
+#include "desk/app/window_help.h"
 #include "desk/serial/qt/dialog_serial_configuration.h"
 #include "desk/serial/serial_monitor.h"
 #include "serial/serial_fakes.h"
@@ -114,6 +115,8 @@ TEST_F(serial_link_test, serial_configuration_sets_the_line_that_the_next_start_
     start();
     ASSERT_TRUE(frame().router().state_of(cmd_serial_configuration).enabled);
     when_modal<dialog_serial_configuration>([&](dialog_serial_configuration* dialog) {
+        // Help opens the guide beside the dialog.
+        QTest::mouseClick(dialog->findChild<QPushButton*>("help"), Qt::LeftButton);
         // The simulator's pseudo-terminal is typed in.
         dialog->port_list()->lineEdit()->setText(QString::fromStdString(pty.slave_path()));
         dialog->baud_list()->setCurrentIndex(dialog->baud_list()->findText("57600"));
@@ -123,6 +126,7 @@ TEST_F(serial_link_test, serial_configuration_sets_the_line_that_the_next_start_
         QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
     });
     ASSERT_TRUE(frame().run(cmd_serial_configuration));
+    EXPECT_TRUE(app->help_window()->isVisible());
     EXPECT_EQ(app->serial().device, pty.slave_path());
 
     start_gps();
