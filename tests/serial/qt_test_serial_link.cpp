@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 #include <termios.h>
 
 #include <thread>
@@ -25,17 +26,25 @@
 namespace quill::test {
 namespace {
 
-size_t open_descriptors()
+// Open descriptors of this process that lead to target.
+size_t descriptors_to(const std::string& target)
 {
     size_t n = 0;
     if (DIR* d = ::opendir("/proc/self/fd")) {
-        while (const dirent* e = ::readdir(d))
-            if (e->d_name[0] != '.')
+        while (const dirent* e = ::readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            char link[512];
+            const ssize_t length =
+                ::readlink((std::string("/proc/self/fd/") + e->d_name).c_str(), link, sizeof link - 1);
+            if (length > 0 && std::string(link, size_t(length)) == target)
                 ++n;
+        }
         ::closedir(d);
     }
     return n;
 }
+
 
 struct shown_fields {
     int32_t port, baud, parity, data_bits, stop_bits;
@@ -256,9 +265,10 @@ TEST_F(serial_link_test, a_device_that_goes_away_is_shown_and_a_new_start_works)
     store.set_text("Comm", "Device", pty->slave_path());
     start();
     start_gps();
-    const size_t descriptors = open_descriptors();
+    EXPECT_EQ(descriptors_to(pty->slave_path()), 2u) << "the port's and the test's";
     ASSERT_TRUE(pty->send("$GPGSV,3,3,10,24,06,166,35,28,09,271,36*7D\r\n"));
     ASSERT_TRUE(wait_for_rows(1));
+    const std::string pty_path = pty->slave_path();
     pty->hang_up();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return text_of("errors") == "The device hung up; Stop GPS and Start GPS connect again."; }, 5000));
@@ -267,7 +277,9 @@ TEST_F(serial_link_test, a_device_that_goes_away_is_shown_and_a_new_start_works)
 
     ASSERT_TRUE(frame().run(cmd_stop_gps));
     EXPECT_FALSE(monitor()->timer_running());
-    EXPECT_EQ(open_descriptors(), descriptors - 4) << "the port's two descriptors and the test's pair are gone";
+    // (The core tests count every descriptor across Stop and Start; Qt here
+    // opens descriptors of its own as it goes.)
+    EXPECT_EQ(descriptors_to(pty_path), 0u) << "the port let go of the device";
 
     // A new receiver: Start GPS opens it from the monitor window.
     pty_pair again;
