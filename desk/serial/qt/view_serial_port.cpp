@@ -106,7 +106,9 @@ void view_serial_port::build_form()
     layout->addLayout(lists, 1);
     layout->addWidget(m_status);
     layout->addLayout(flags);
-    setMinimumSize(560, 360);
+    // Room for a receiver's longest sentences; the layout keeps the rest whole.
+    m_received->setMinimumWidth(460);
+    m_received->setMinimumHeight(200);
 
     m_contextMenu = new QMenu(this);
     QAction* test = m_contextMenu->addAction("Send Test Sentence");
