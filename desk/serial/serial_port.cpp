@@ -127,6 +127,12 @@ bool serial_port::open_port(std::string& error_text)
         error_text = setup_error(error);
         return false;
     }
+    {
+        // What an earlier session left (a line cut off when its device went
+        // away) would spoil the first line of this one.
+        std::lock_guard<std::mutex> hold(texts_.mutex);
+        texts_.receive_text = received_text(texts_.receive_text.limit());
+    }
     reader_ = std::make_unique<serial_thread_read>(device_, texts_);
     if (!reader_->start()) {
         reader_.reset();

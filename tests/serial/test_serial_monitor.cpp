@@ -143,7 +143,7 @@ TEST(serial_monitor, a_device_that_goes_away_is_shown_until_stop_gps)
 {
     auto rig = std::make_unique<monitor_rig>();
     rig->start_gps();
-    ASSERT_TRUE(rig->receive("$GPGSV,3,3,10,24,06,166,35,28,09,271,36*7D\r\n"));
+    ASSERT_TRUE(rig->receive("$GPGSV,3,3,10,24,06,166,35,28,09,271,36*7D\r\n$GPGSV,3,1"));
     // The other end closes: what was received still reaches the list.
     rig->pty.hang_up();
     const char gone[] = "The device hung up; Stop GPS and Start GPS connect again.\r\n";
@@ -158,6 +158,17 @@ TEST(serial_monitor, a_device_that_goes_away_is_shown_until_stop_gps)
     rig->port.close_port();
     rig->monitor.tick();
     EXPECT_EQ(rig->display.errors, "") << "Stop GPS clears it";
+
+    // A new receiver: the line cut off by the old one does not spoil the
+    // first line of the new one.
+    test::pty_pair again;
+    rig->port.device = again.slave_path();
+    std::string error_text;
+    ASSERT_TRUE(rig->port.open_port(error_text)) << error_text;
+    ASSERT_TRUE(again.send("hello\r\n"));
+    std::string line;
+    ASSERT_TRUE(wait_until([&] { return rig->port.take_line(line); }));
+    EXPECT_EQ(line, "hello");
 }
 
 }  // namespace
