@@ -118,7 +118,8 @@ void CMainFrame::build_menus()
                 case cmd_add_waypoint:
                 case cmd_distance:
                 case cmd_grab_subset:
-                case cmd_zoom_in: action->setCheckable(true); break;
+                case cmd_zoom_in:
+                case cmd_follow_gps: action->setCheckable(true); break;
                 default: break;
                 }
                 const int id = item.id;

@@ -5,6 +5,7 @@
 // and the user are reached through small interfaces.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/geo_types.h"
@@ -85,6 +86,7 @@ public:
     state_outline_list state_outlines;
     place_list places;  // of the counties in view, refilled by every load that matches one
     route_set routes;   // of the last route search
+    std::optional<geo_point> gps_position;  // the last position from gpsd, shown as a marker
     document_views* views = nullptr;           // not owned
     quill::serial_port* serial_port = nullptr;  // not owned; the application's one port
 

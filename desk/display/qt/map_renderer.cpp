@@ -389,6 +389,17 @@ void draw_trail(QPainter& dc, int dpi, const doc_quilldesk& doc, const device_tr
     }
 }
 
+// The last position from gpsd: a filled dot in the trail's colour, larger
+// than the trail's circles so that it stands out among them.
+void draw_gps_marker(QPainter& dc, int dpi, const doc_quilldesk& doc, const device_transform& t)
+{
+    const int r = std::max(2, dpi / 12);
+    dc.setPen(solid_pen(doc.trail_color, std::max(1, dpi / 48)));
+    dc.setBrush(colorref_to_qcolor(doc.trail_color));
+    dc.drawEllipse(QPoint(t.x(doc.gps_position->x), t.y(doc.gps_position->y)), r, r);
+    dc.setBrush(Qt::white);
+}
+
 void draw_waypoints(QPainter& dc, int dpi, const doc_quilldesk& doc, const device_transform& t, text_meter& meter,
                     label_batch& labels)
 {
@@ -529,6 +540,8 @@ void render_map(QPainter& dc, int /*dpi_x*/, int dpi_y, doc_quilldesk& doc, cons
 
     if (doc.trail.first())
         draw_trail(dc, dpi, doc, t);
+    if (doc.gps_position)
+        draw_gps_marker(dc, dpi, doc, t);
     if (doc.waypoints.first())
         draw_waypoints(dc, dpi, doc, t, meter, batch);
 
