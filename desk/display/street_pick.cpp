@@ -13,9 +13,9 @@ int32_t segment_distance(double px, double py, double x1, double y1, double x2, 
     const double t = ((px - x1) * dx + (py - y1) * dy) / length_squared;
     double d;
     if (!(t >= 0))  // also a zero-length segment, whose t is not a number
-        d = std::hypot(px - x1, py - y1);
+        d = std::sqrt((px - x1) * (px - x1) + (py - y1) * (py - y1));
     else if (t > 1)
-        d = std::hypot(px - x2, py - y2);
+        d = std::sqrt((px - x2) * (px - x2) + (py - y2) * (py - y2));
     else
         d = std::fabs((y1 - py) * dx - (x1 - px) * dy) / std::sqrt(length_squared);
     // Far-off points (a click far outside the map) stay within 32 bits.
