@@ -61,6 +61,13 @@ inline std::vector<map_street> small_map_streets()
     return streets;
 }
 
+// 20,000 x 25,000 micro-degrees around the map: 50 per pixel in a map pane of
+// 400 x 500.
+inline geo_box small_map_box()
+{
+    return {map_x0 - 2000, map_y0 + 23000, map_x0 + 18000, map_y0 - 2000};
+}
+
 // Writes the layer files, an empty places file and the county index.
 inline void write_small_map(const temp_dir& dir)
 {
@@ -145,8 +152,6 @@ protected:
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
     }
-    // 20,000 x 25,000 micro-degrees around the map: 50 per pixel.
-    static geo_box small_map_box() { return {map_x0 - 2000, map_y0 + 23000, map_x0 + 18000, map_y0 - 2000}; }
     void show_box(const geo_box& box)
     {
         doc->load_view(box, nullptr);
