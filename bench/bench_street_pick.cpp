@@ -34,6 +34,7 @@ struct scene {
         std::mt19937 random(42);
         std::uniform_int_distribution<int32_t> x(box.left, box.right), y(box.bottom, box.top);
         std::uniform_int_distribution<int> nodes(2, 5), layer(0, 6), step(-1500, 1500);
+        tiger_street* tails[layer_count] = {};
         for (int i = 0; i < streets; ++i) {
             auto street = std::make_unique<tiger_street>();
             std::vector<geo_point> points{{x(random), y(random)}};
@@ -42,8 +43,8 @@ struct scene {
             street->nodes.assign(points.data(), points.size());
             street->compute_bounds();
             street->tlid = i;
-            street_list& list = layers[size_t(layer(random))];
-            list.insert(std::move(street));
+            const int k = layer(random);
+            tails[k] = layers[size_t(k)].insert_after(std::move(street), tails[k]);
         }
         std::uniform_int_distribution<int> dx(0, view_width - 1), dy(0, view_height - 1);
         for (int i = 0; i < 1000; ++i) {

@@ -339,11 +339,14 @@ TEST_F(map_tools, drag_scroll_moves_pixels_then_the_map)
     QTest::mouseMove(map, QPoint(150, 130));
     EXPECT_EQ(map->m_toolMode, tool_drag_scrolling);
     EXPECT_EQ(map->cursor().shape(), Qt::BitmapCursor);
-    const QImage& moved = map->picture();
+    const QImage moved = map->picture().copy();
     EXPECT_EQ(moved.copy(50, 30, 350, 470), before.copy(0, 0, 350, 470));
     QImage white_strip(50, 500, moved.format());
     white_strip.fill(Qt::white);
     EXPECT_EQ(moved.copy(0, 0, 50, 500), white_strip);
+    // A repaint from elsewhere in the middle of the drag keeps the offset.
+    map->on_update();
+    EXPECT_EQ(map->picture().copy(50, 30, 350, 470), before.copy(0, 0, 350, 470));
     QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(150, 130));
     // The map follows the mouse: 50 pixels east and 30 south, at 50 per pixel.
     EXPECT_EQ(doc->view_box, (geo_box{box.left - 2500, box.top + 1500, box.right - 2500, box.bottom + 1500}));

@@ -1,6 +1,6 @@
 #pragma once
-// The open hand of the drag-scroll tool: 32 x 32, black and white, with its
-// hot spot at the top-left corner.
+// The open hand of the drag-scroll tool (cursor 146): 32 x 32, black and
+// white, with its hot spot at the top-left corner.
 #include <QCursor>
 
 namespace quill {

@@ -1,13 +1,13 @@
 #include "desk/display/qt/view_quilldesk.h"
 
 #include <QApplication>
-#include <QPaintEvent>
-
-#include <algorithm>
 #include <QContextMenuEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 #include "desk/display/qt/map_highlight.h"
 #include "desk/display/qt/map_renderer.h"
@@ -124,7 +124,11 @@ void view_quilldesk::render_picture()
     // A rubber band being dragged stays on the new picture.
     if (m_band != band::none)
         draw_band(painter, m_band, m_bandA, m_bandB);
+    painter.end();
     m_pictureStale = false;
+    // So does the offset of a drag scroll under way.
+    if (m_dragMode == tool_drag_scrolling)
+        scroll_picture(m_dragLast.x() - m_dragStart.x(), m_dragLast.y() - m_dragStart.y());
 }
 
 const QImage& view_quilldesk::picture()
