@@ -383,9 +383,11 @@ TEST_F(map_tools, position_text_and_cursors_follow_the_mouse)
         {tool_distance, Qt::CrossCursor},      {tool_add_waypoint, Qt::ArrowCursor},
         {tool_drag_scroll, Qt::BitmapCursor},
     };
+    int x = 50;
     for (const row& r : rows) {
         map->m_toolMode = r.tool;
-        QTest::mouseMove(map, device(map_x0 + 1000, map_y0 + 8000 + r.tool));
+        // A move to where the mouse already is would not arrive.
+        QTest::mouseMove(map, QPoint(x += 10, 200));
         EXPECT_EQ(map->cursor().shape(), r.cursor) << r.tool;
     }
     QTest::mouseMove(map, device(map_x0, map_y0));
