@@ -81,6 +81,9 @@ public:
     view_limits_box view_limits;
     uint32_t trail_color = 255;  // 0x00BBGGRR
     street_layers layers;     // loaded for the view, index = layer - 1
+    // Counts the starts and ends of loads: odd while a load is refilling
+    // layers, so that nothing holds on to a street across one.
+    uint64_t layers_version = 0;
     street_layers selection;  // copies, index = layer - 1
     county_list counties;     // the county index in file order
     state_outline_list state_outlines;
@@ -156,6 +159,7 @@ public:
     // Tells every window of the document to redraw.
     void update_all_views();
 
+    user_interaction& ui() const { return ui_; }
     quill_settings& settings() { return settings_; }
     const quill_settings& settings() const { return settings_; }
 
