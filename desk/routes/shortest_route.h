@@ -1,0 +1,72 @@
+#pragma once
+// The one route of least route_length between two street nodes, over the
+// same moves as the exhaustive search: along a street in one direction, and
+// at a shared node onto another candidate street in either direction.
+// Dijkstra's search with the lengths summed in single precision exactly as
+// route_length sums them, so its length is the least route_length there is.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "common/progress.h"
+#include "desk/mapdata/street_layers.h"
+#include "desk/routes/route.h"
+
+namespace quill {
+
+enum class route_search_stop;
+
+class shortest_route_search {
+public:
+    // The streets must outlive the search; start_layer counts from 0.
+    shortest_route_search(const tiger_street& start_street, int start_node, int start_layer,
+                          const tiger_street& end_street, int end_node, const street_layers& candidates,
+                          uint64_t memory_budget, progress_sink* progress);
+
+    // The shortest route, or null when none reaches the end (or the search
+    // was stopped: see stop()).
+    std::unique_ptr<route> run();
+
+    long steps() const { return steps_; }
+    route_search_stop stop() const { return stop_; }
+
+private:
+    struct street_ref {
+        const tiger_street* street;
+        int32_t layer;
+        uint32_t first;  // global number of its node 0
+    };
+    struct turn {
+        uint32_t street;  // into streets_
+        uint32_t node;
+    };
+
+    bool build_graph();
+    void relax(uint32_t state, float length, uint32_t from);
+    std::unique_ptr<route> path_to(uint32_t state) const;
+    bool over_budget(uint64_t bytes) const { return bytes > budget_; }
+
+    const tiger_street& end_street_;
+    int end_node_;
+    uint64_t budget_;
+    progress_sink* progress_;
+    std::vector<street_ref> streets_;  // 0: the start street, then the candidates by layer and list order
+    std::vector<uint32_t> street_of_;  // global node -> street
+    std::vector<uint32_t> group_of_;     // global node -> the group of nodes at its position
+    std::vector<uint32_t> turns_begin_;  // group -> its first turn in turns_ (one more entry at the end)
+    std::vector<turn> turns_;            // per group: the candidates there, in candidate order
+    std::vector<float> length_;        // state (2 * node + backward) -> least length found
+    std::vector<uint32_t> from_;       // state -> previous state on that route
+    struct queued {
+        float length;
+        uint32_t order;  // equal lengths leave in the order they came
+        uint32_t state;
+    };
+    std::vector<queued> queue_;  // a binary heap
+    uint32_t pushed_ = 0;
+    long steps_ = 0;
+    route_search_stop stop_;
+    uint32_t start_state_ = 0;
+};
+
+}  // namespace quill
