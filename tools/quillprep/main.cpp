@@ -22,6 +22,7 @@
 #include "desk/prep/tiger_import.h"
 #include "desk/routes/route_leg.h"
 #include "desk/routes/route_search.h"
+#include "desk/routes/route_streets.h"
 #include "map_file_info.h"
 
 namespace fs = std::filesystem;
@@ -48,13 +49,16 @@ const char usage[] =
     "                              loads that box as a map window would and lists what it\n"
     "                              holds (degrees with a decimal point, else micro-degrees;\n"
     "                              LIST: layer numbers such as 5,6,7)\n"
-    "  route LAT1 LON1 LAT2 LON2 [--box LEFT TOP RIGHT BOTTOM] [--likely] [--files]\n"
-    "                              the routes between two points, as the route dialog searches\n"
+    "  route LAT1 LON1 LAT2 LON2 [--box LEFT TOP RIGHT BOTTOM] [--likely | --shortest] [--files]\n"
+    "        [--memory MB]         the routes between two points, as the route dialog searches\n"
     "                              one leg: the box (by default the points' box and a quarter\n"
     "                              of it on every side) is loaded, both points snap to the\n"
     "                              nearest street node, every route is searched (--likely: the\n"
-    "                              greedy search) through the streets in memory (--files: read\n"
-    "                              from the layer files); takes --cutoff and --layers-off too\n"
+    "                              greedy search; --shortest: only the shortest route) through\n"
+    "                              the streets in memory (--files: read from the layer files);\n"
+    "                              the search holds at most MB megabytes (default: a quarter of\n"
+    "                              the memory, at most 4096) and stops there with exit status 3;\n"
+    "                              takes --cutoff and --layers-off too\n"
     "\n"
     "The street layer files are in the tiger directory, the other map files in the data\n"
     "directory; both default to the settings of quilldesk, then to the bundled map.\n";
@@ -66,6 +70,8 @@ struct options {
     std::string layers_off;  // empty: the settings' switches
     std::vector<std::string> box;  // route: LEFT TOP RIGHT BOTTOM, or empty
     bool likely = false;           // route: the greedy search
+    bool shortest = false;         // route: the shortest route only
+    long memory_mb = 0;            // route: the search's memory; 0: the setting
     bool files = false;            // route: candidates from the layer files
     std::vector<std::string> words;
 };
@@ -93,6 +99,14 @@ bool parse(int argc, char** argv, options& o)
             o.box.assign(argv + i + 1, argv + i + 5), i += 4;
         else if (a == "--likely")
             o.likely = true;
+        else if (a == "--shortest")
+            o.shortest = true;
+        else if (a == "--memory" && i + 1 < argc) {
+            char* end = nullptr;
+            o.memory_mb = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || o.memory_mb <= 0)
+                return false;
+        }
         else if (a == "--files")
             o.files = true;
         else if (a == "--help" || a == "-h")
@@ -102,7 +116,7 @@ bool parse(int argc, char** argv, options& o)
         else
             o.words.push_back(a);
     }
-    return !o.words.empty();
+    return !o.words.empty() && !(o.likely && o.shortest);
 }
 
 int run_import(tiger_import_kind kind, const std::string& chosen, const options& o, console_interaction& ui)
@@ -265,14 +279,30 @@ int run_route(const std::vector<std::string>& words, const options& o, quill_set
     street_layers candidates;
     document.routes.clear();
     document.gather_candidates({leg_start.lon, leg_start.lat}, {leg_end.lon, leg_end.lat}, candidates, !o.files);
+    route_search_options search;
+    search.kind = o.shortest ? route_search_kind::shortest
+                             : o.likely ? route_search_kind::likely : route_search_kind::exhaustive;
+    search.memory_budget = route_memory_budget_for(o.memory_mb > 0 ? o.memory_mb : settings.route_memory_mb);
+    std::printf("Search: %s\n", o.shortest ? "shortest route" : o.likely ? "likely streets" : "every route");
+    std::fflush(stdout);
     const route_search_result result = find_routes(document.routes, *start.street, start.node, start.layer,
-                                                   *end.street, end.node, candidates, o.likely, ui);
-    if (!result.found)
+                                                   *end.street, end.node, candidates, search, ui);
+    const std::string stopped = route_search_stop_text(result, document.routes.count());
+    if (!result.found && stopped.empty())
         ui.show_message("No routes reached the destination");
     for (const route& r : document.routes.routes)
         std::printf("Streets=%d Length=%.2f miles\n", r.path.count(), double(route_length(r)));
-    if (result.best)
-        std::fputs(console_text(route_text(*result.best)).c_str(), stdout);
+    if (result.best) {
+        std::printf("Best route: %.2f miles, %ld search steps\n", double(route_length(*result.best)),
+                    result.best->step_count);
+        for (const route_street& street : route_streets(*result.best))
+            std::printf("    %s %.2f miles\n", street.name.c_str(), double(street.miles));
+    }
+    if (!stopped.empty()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", stopped.c_str());
+        return 3;
+    }
     return result.found && loaded_cleanly ? 0 : 1;
 }
 
