@@ -16,7 +16,25 @@ constexpr uint32_t no_state = std::numeric_limits<uint32_t>::max();
 constexpr float unreached = std::numeric_limits<float>::infinity();
 constexpr long steps_between_polls = 1024;
 
-uint64_t key_of(const geo_point& p) { return (uint64_t(uint32_t(p.x)) << 32) | uint32_t(p.y); }
+using keyed_node = std::pair<uint64_t, uint32_t>;
+
+// Sorts by key, keeping the order of equal keys (the nodes arrive in
+// street and node order): stable passes of 16 bits each, as many as the
+// largest key needs.
+void sort_by_key(std::vector<keyed_node>& items, uint64_t largest)
+{
+    std::vector<keyed_node> other(items.size());
+    for (int shift = 0; shift < 64 && (largest >> shift) != 0; shift += 16) {
+        std::vector<uint32_t> start(65537, 0);
+        for (const keyed_node& item : items)
+            ++start[((item.first >> shift) & 0xffff) + 1];
+        for (size_t d = 1; d < start.size(); ++d)
+            start[d] += start[d - 1];
+        for (const keyed_node& item : items)
+            other[start[(item.first >> shift) & 0xffff]++] = item;
+        items.swap(other);
+    }
+}
 
 }  // namespace
 
@@ -27,12 +45,12 @@ shortest_route_search::shortest_route_search(const tiger_street& start_street, i
     : end_street_(end_street), end_node_(end_node), budget_(memory_budget), progress_(progress),
       stop_(route_search_stop::finished)
 {
-    streets_.push_back({&start_street, int32_t(start_layer), 0});
+    streets_.push_back({&start_street, int32_t(start_layer), start_street.tlid, 0, uint32_t(start_street.node_count())});
     for (int layer = 0; layer < layer_count; ++layer)
         for (const tiger_street& s : candidates[size_t(layer)])
             if (!s.nodes.empty())
-                streets_.push_back({&s, int32_t(layer), 0});
-    start_state_ = 2 * uint32_t(start_node);
+                streets_.push_back({&s, int32_t(layer), s.tlid, 0, uint32_t(s.node_count())});
+    start_node_ = uint32_t(start_node);
 }
 
 bool shortest_route_search::build_graph()
@@ -42,27 +60,43 @@ bool shortest_route_search::build_graph()
         s.first = uint32_t(nodes);
         nodes += uint64_t(s.street->node_count());
     }
-    // Two states per node; everything below is a few words per node or state.
-    constexpr uint64_t bytes_per_node = sizeof(std::pair<uint64_t, uint32_t>) + 3 * sizeof(uint32_t) +
-                                        sizeof(turn) + 2 * (sizeof(float) + sizeof(uint32_t) + sizeof(queued));
-    if (2 * nodes >= no_state || over_budget(nodes * bytes_per_node)) {
+    // A few words per node, the sorting's two copies the most.
+    constexpr uint64_t bytes_per_node = 2 * sizeof(keyed_node) + 3 * sizeof(uint32_t) + sizeof(turn) +
+                                        sizeof(float) + sizeof(uint32_t) + sizeof(double) + sizeof(queued);
+    if (nodes >= no_state || over_budget(nodes * bytes_per_node)) {
         stop_ = route_search_stop::memory_limit;
         return false;
     }
     const uint32_t n = uint32_t(nodes);
     street_of_.resize(n);
-    std::vector<std::pair<uint64_t, uint32_t>> by_position(n);
+    position_.resize(n);
+    int64_t min_x = INT32_MAX, min_y = INT32_MAX, max_y = INT32_MIN;
     for (uint32_t k = 0; k < streets_.size(); ++k) {
         const street_ref& s = streets_[k];
         for (int32_t i = 0; i < s.street->node_count(); ++i) {
-            street_of_[s.first + uint32_t(i)] = k;
-            by_position[s.first + uint32_t(i)] = {key_of(s.street->nodes[size_t(i)]), s.first + uint32_t(i)};
+            const uint32_t g = s.first + uint32_t(i);
+            const geo_point p = s.street->nodes[size_t(i)];
+            street_of_[g] = k;
+            position_[g] = p;
+            min_x = std::min<int64_t>(min_x, p.x);
+            min_y = std::min<int64_t>(min_y, p.y);
+            max_y = std::max<int64_t>(max_y, p.y);
         }
+    }
+    // One key per position, counted from the corner of the nodes' box so
+    // that a small box sorts in few passes.
+    const uint64_t rows = uint64_t(max_y - min_y) + 1;
+    std::vector<keyed_node> by_position(n);
+    uint64_t largest = 0;
+    for (uint32_t g = 0; g < n; ++g) {
+        const uint64_t key = uint64_t(position_[g].x - min_x) * rows + uint64_t(position_[g].y - min_y);
+        by_position[g] = {key, g};
+        largest = std::max(largest, key);
     }
     // Nodes at one position sort together, by street in candidate order and
     // then by node, so the first of a street's nodes there is the one the
     // search turns onto (as node_index_in finds it).
-    std::sort(by_position.begin(), by_position.end());
+    sort_by_key(by_position, largest);
     std::vector<uint32_t> group_of(n);
     turns_begin_.clear();
     turns_.clear();
@@ -85,21 +119,56 @@ bool shortest_route_search::build_graph()
     }
     turns_begin_.push_back(uint32_t(turns_.size()));
     group_of_ = std::move(group_of);
-    length_.assign(size_t(2) * n, unreached);
-    from_.assign(size_t(2) * n, no_state);
+    length_.assign(n, unreached);
+    from_.assign(n, no_state);
+    step_miles_.assign(n, -1.0);
     return true;
 }
 
-void shortest_route_search::relax(uint32_t state, float length, uint32_t from)
-{
-    if (!(length < length_[state]))
-        return;
-    length_[state] = length;
-    from_[state] = from;
-    queue_.push_back({length, pushed_++, state});
-    std::push_heap(queue_.begin(), queue_.end(), [](const queued& a, const queued& b) {
+namespace {
+
+// The heap's order: the shortest first, and of equal ones the first queued.
+struct later {
+    bool operator()(const shortest_route_search_queued& a, const shortest_route_search_queued& b) const
+    {
         return a.length != b.length ? a.length > b.length : a.order > b.order;
-    });
+    }
+};
+
+}  // namespace
+
+void shortest_route_search::relax(uint32_t node, float length, uint32_t from)
+{
+    if (!(length < length_[node]))
+        return;
+    length_[node] = length;
+    from_[node] = from;
+    queue_.push_back({length, pushed_++, node});
+    std::push_heap(queue_.begin(), queue_.end(), later{});
+}
+
+// A turn costs nothing: the street turned onto is reached with the length
+// of the node being settled, the smallest there is, so it is settled next
+// without going through the heap.
+void shortest_route_search::reach_by_turn(uint32_t node, float length, uint32_t from)
+{
+    if (!(length < length_[node]))
+        return;
+    length_[node] = length;
+    from_[node] = from;
+    turned_.push_back(node);
+}
+
+// Miles of the step between node g and the next node of its street, worked
+// out once (the distance is the same both ways).
+double shortest_route_search::step_miles(uint32_t g)
+{
+    double& miles = step_miles_[g];
+    if (miles < 0) {
+        const geo_point a = position_[g], b = position_[g + 1];
+        miles = distance_miles(a.y, a.x, b.y, b.x);
+    }
+    return miles;
 }
 
 std::unique_ptr<route> shortest_route_search::run()
@@ -107,21 +176,26 @@ std::unique_ptr<route> shortest_route_search::run()
     try {
         if (!build_graph())
             return nullptr;
-        const auto later = [](const queued& a, const queued& b) {
-            return a.length != b.length ? a.length > b.length : a.order > b.order;
-        };
-        // Forward along the start street before backward, as the search of
-        // every route begins.
-        relax(start_state_, 0.0f, no_state);
-        relax(start_state_ + 1, 0.0f, no_state);
-        while (!queue_.empty()) {
-            const queued q = queue_.front();
-            std::pop_heap(queue_.begin(), queue_.end(), later);
-            queue_.pop_back();
-            if (q.length > length_[q.state])
-                continue;  // a shorter way here was found after this one was queued
-            const uint32_t g = q.state / 2;
-            const bool backward = q.state % 2 != 0;
+        relax(start_node_, 0.0f, no_state);
+        for (;;) {
+            // The next node to settle: one reached by a turn, else the nearest queued.
+            uint32_t g;
+            float length;
+            if (!turned_.empty()) {
+                g = turned_.front();
+                turned_.pop_front();
+                length = length_[g];
+            } else if (!queue_.empty()) {
+                const queued q = queue_.front();
+                std::pop_heap(queue_.begin(), queue_.end(), later{});
+                queue_.pop_back();
+                if (q.length > length_[q.node])
+                    continue;  // a shorter way here was found after this one was queued
+                g = q.node;
+                length = q.length;
+            } else {
+                return nullptr;
+            }
             const street_ref& s = streets_[street_of_[g]];
             const int32_t i = int32_t(g - s.first);
             if (++steps_ % steps_between_polls == 0 && progress_) {
@@ -131,28 +205,24 @@ std::unique_ptr<route> shortest_route_search::run()
                     return nullptr;
                 }
                 if (over_budget(queue_.capacity() * sizeof(queued) +
-                                length_.size() * (sizeof(float) + sizeof(uint32_t)))) {
+                                length_.size() * (sizeof(float) + sizeof(uint32_t) + sizeof(double)))) {
                     stop_ = route_search_stop::memory_limit;
                     return nullptr;
                 }
             }
-            if (s.street->tlid == end_street_.tlid && i == end_node_)
-                return path_to(q.state);
-            const geo_point here = s.street->nodes[size_t(i)];
-            const int32_t along = backward ? i - 1 : i + 1;
-            if (along >= 0 && along < s.street->node_count()) {
-                const geo_point next = s.street->nodes[size_t(along)];
-                const float length = float(double(q.length) + distance_miles(here.y, here.x, next.y, next.x));
-                relax(2 * (s.first + uint32_t(along)) + (backward ? 1 : 0), length, q.state);
-            }
+            if (s.tlid == end_street_.tlid && i == end_node_)
+                return path_to(g);
+            // Along the street both ways: a shortest route never turns back
+            // on a street, since it would pass a node twice.
+            if (g + 1 < s.first + s.count)
+                relax(g + 1, float(double(length) + step_miles(g)), g);
+            if (g > s.first)
+                relax(g - 1, float(double(length) + step_miles(g - 1)), g);
             const uint32_t group = group_of_[g];
             for (uint32_t t = turns_begin_[group]; t < turns_begin_[group + 1]; ++t) {
                 const street_ref& onto = streets_[turns_[t].street];
-                if (onto.street->tlid == s.street->tlid)
-                    continue;
-                const uint32_t h = onto.first + turns_[t].node;
-                relax(2 * h, q.length, q.state);
-                relax(2 * h + 1, q.length, q.state);
+                if (onto.tlid != s.tlid)
+                    reach_by_turn(onto.first + turns_[t].node, length, g);
             }
         }
     } catch (const std::bad_alloc&) {
@@ -161,16 +231,16 @@ std::unique_ptr<route> shortest_route_search::run()
     return nullptr;
 }
 
-std::unique_ptr<route> shortest_route_search::path_to(uint32_t state) const
+std::unique_ptr<route> shortest_route_search::path_to(uint32_t node) const
 {
-    std::vector<uint32_t> states;
-    for (uint32_t s = state; s != no_state; s = from_[s])
-        states.push_back(s);
+    std::vector<uint32_t> nodes;
+    for (uint32_t g = node; g != no_state; g = from_[g])
+        nodes.push_back(g);
     auto r = std::make_unique<route>();
     std::unordered_map<uint32_t, std::shared_ptr<const tiger_street>> copies;
     route_node* tail = nullptr;
-    for (auto it = states.rbegin(); it != states.rend(); ++it) {
-        const uint32_t g = *it / 2;
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        const uint32_t g = *it;
         const uint32_t k = street_of_[g];
         std::shared_ptr<const tiger_street>& copy = copies[k];
         if (!copy)

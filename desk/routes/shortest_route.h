@@ -1,10 +1,11 @@
 #pragma once
 // The one route of least route_length between two street nodes, over the
-// same moves as the exhaustive search: along a street in one direction, and
-// at a shared node onto another candidate street in either direction.
-// Dijkstra's search with the lengths summed in single precision exactly as
-// route_length sums them, so its length is the least route_length there is.
+// same moves as the exhaustive search: along a street, and at a shared node
+// onto another candidate street. Dijkstra's search over the street nodes
+// with the lengths summed in single precision exactly as route_length sums
+// them, so its length is the least route_length there is.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,12 @@
 namespace quill {
 
 enum class route_search_stop;
+
+struct shortest_route_search_queued {
+    float length;
+    uint32_t order;  // equal lengths leave in the order they came
+    uint32_t node;
+};
 
 class shortest_route_search {
 public:
@@ -34,7 +41,9 @@ private:
     struct street_ref {
         const tiger_street* street;
         int32_t layer;
+        int32_t tlid;
         uint32_t first;  // global number of its node 0
+        uint32_t count;  // of its nodes
     };
     struct turn {
         uint32_t street;  // into streets_
@@ -42,8 +51,10 @@ private:
     };
 
     bool build_graph();
-    void relax(uint32_t state, float length, uint32_t from);
-    std::unique_ptr<route> path_to(uint32_t state) const;
+    void relax(uint32_t node, float length, uint32_t from);
+    void reach_by_turn(uint32_t node, float length, uint32_t from);
+    double step_miles(uint32_t g);
+    std::unique_ptr<route> path_to(uint32_t node) const;
     bool over_budget(uint64_t bytes) const { return bytes > budget_; }
 
     const tiger_street& end_street_;
@@ -52,21 +63,20 @@ private:
     progress_sink* progress_;
     std::vector<street_ref> streets_;  // 0: the start street, then the candidates by layer and list order
     std::vector<uint32_t> street_of_;  // global node -> street
+    std::vector<geo_point> position_;  // global node -> its position
     std::vector<uint32_t> group_of_;     // global node -> the group of nodes at its position
     std::vector<uint32_t> turns_begin_;  // group -> its first turn in turns_ (one more entry at the end)
     std::vector<turn> turns_;            // per group: the candidates there, in candidate order
-    std::vector<float> length_;        // state (2 * node + backward) -> least length found
-    std::vector<uint32_t> from_;       // state -> previous state on that route
-    struct queued {
-        float length;
-        uint32_t order;  // equal lengths leave in the order they came
-        uint32_t state;
-    };
-    std::vector<queued> queue_;  // a binary heap
+    std::vector<float> length_;        // node -> least length found, summed as route_length sums
+    std::vector<uint32_t> from_;       // node -> previous node on that route
+    std::vector<double> step_miles_;   // node -> miles to the street's next node; negative: not yet known
+    using queued = shortest_route_search_queued;
+    std::vector<queued> queue_;     // a binary heap
+    std::deque<uint32_t> turned_;  // reached by a turn from the node being settled
     uint32_t pushed_ = 0;
     long steps_ = 0;
     route_search_stop stop_;
-    uint32_t start_state_ = 0;
+    uint32_t start_node_ = 0;
 };
 
 }  // namespace quill
