@@ -100,12 +100,17 @@ bool shortest_route_search::build_graph()
     std::vector<uint32_t> group_of(n);
     turns_begin_.clear();
     turns_.clear();
+    group_nodes_.resize(n);
+    group_nodes_begin_.clear();
+    for (uint32_t c = 0; c < n; ++c)
+        group_nodes_[c] = by_position[c].second;
     for (size_t a = 0; a < by_position.size();) {
         size_t b = a;
         while (b < by_position.size() && by_position[b].first == by_position[a].first)
             ++b;
         const uint32_t group = uint32_t(turns_begin_.size());
         turns_begin_.push_back(uint32_t(turns_.size()));
+        group_nodes_begin_.push_back(uint32_t(a));
         uint32_t last_street = no_state;
         for (size_t c = a; c < b; ++c) {
             const uint32_t g = by_position[c].second;
@@ -118,10 +123,17 @@ bool shortest_route_search::build_graph()
         a = b;
     }
     turns_begin_.push_back(uint32_t(turns_.size()));
+    group_nodes_begin_.push_back(n);
     group_of_ = std::move(group_of);
     length_.assign(n, unreached);
     from_.assign(n, no_state);
-    step_miles_.assign(n, -1.0);
+    // The distance is the same both ways, so one per step serves both.
+    step_miles_.assign(n, 0.0);
+    for (const street_ref& street : streets_)
+        for (uint32_t g = street.first; g + 1 < street.first + street.count; ++g) {
+            const geo_point a = position_[g], b = position_[g + 1];
+            step_miles_[g] = distance_miles(a.y, a.x, b.y, b.x);
+        }
     return true;
 }
 
@@ -157,18 +169,6 @@ void shortest_route_search::reach_by_turn(uint32_t node, float length, uint32_t 
     length_[node] = length;
     from_[node] = from;
     turned_.push_back(node);
-}
-
-// Miles of the step between node g and the next node of its street, worked
-// out once (the distance is the same both ways).
-double shortest_route_search::step_miles(uint32_t g)
-{
-    double& miles = step_miles_[g];
-    if (miles < 0) {
-        const geo_point a = position_[g], b = position_[g + 1];
-        miles = distance_miles(a.y, a.x, b.y, b.x);
-    }
-    return miles;
 }
 
 std::unique_ptr<route> shortest_route_search::run()
@@ -211,13 +211,20 @@ std::unique_ptr<route> shortest_route_search::run()
                 }
             }
             if (s.tlid == end_street_.tlid && i == end_node_)
-                return path_to(g);
+            {
+                std::vector<uint32_t> nodes;
+                for (uint32_t h = g; h != no_state; h = from_[h])
+                    nodes.push_back(h);
+                std::reverse(nodes.begin(), nodes.end());
+                prefer_first_listed(length, nodes);
+                return route_of(nodes);
+            }
             // Along the street both ways: a shortest route never turns back
             // on a street, since it would pass a node twice.
             if (g + 1 < s.first + s.count)
-                relax(g + 1, float(double(length) + step_miles(g)), g);
+                relax(g + 1, float(double(length) + step_miles_[g]), g);
             if (g > s.first)
-                relax(g - 1, float(double(length) + step_miles(g - 1)), g);
+                relax(g - 1, float(double(length) + step_miles_[g - 1]), g);
             const uint32_t group = group_of_[g];
             for (uint32_t t = turns_begin_[group]; t < turns_begin_[group + 1]; ++t) {
                 const street_ref& onto = streets_[turns_[t].street];
@@ -231,16 +238,12 @@ std::unique_ptr<route> shortest_route_search::run()
     return nullptr;
 }
 
-std::unique_ptr<route> shortest_route_search::path_to(uint32_t node) const
+std::unique_ptr<route> shortest_route_search::route_of(const std::vector<uint32_t>& nodes) const
 {
-    std::vector<uint32_t> nodes;
-    for (uint32_t g = node; g != no_state; g = from_[g])
-        nodes.push_back(g);
     auto r = std::make_unique<route>();
     std::unordered_map<uint32_t, std::shared_ptr<const tiger_street>> copies;
     route_node* tail = nullptr;
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        const uint32_t g = *it;
+    for (const uint32_t g : nodes) {
         const uint32_t k = street_of_[g];
         std::shared_ptr<const tiger_street>& copy = copies[k];
         if (!copy)

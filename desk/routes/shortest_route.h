@@ -53,8 +53,12 @@ private:
     bool build_graph();
     void relax(uint32_t node, float length, uint32_t from);
     void reach_by_turn(uint32_t node, float length, uint32_t from);
-    double step_miles(uint32_t g);
-    std::unique_ptr<route> path_to(uint32_t node) const;
+    std::unique_ptr<route> route_of(const std::vector<uint32_t>& nodes) const;
+    // Of the routes as short as `nodes`, the one the search of every route
+    // lists first replaces it, when they are few enough to be compared
+    // (shortest_route_ties.cpp).
+    void prefer_first_listed(float least, std::vector<uint32_t>& nodes);
+    friend class shortest_route_ties;
     bool over_budget(uint64_t bytes) const { return bytes > budget_; }
 
     const tiger_street& end_street_;
@@ -67,9 +71,11 @@ private:
     std::vector<uint32_t> group_of_;     // global node -> the group of nodes at its position
     std::vector<uint32_t> turns_begin_;  // group -> its first turn in turns_ (one more entry at the end)
     std::vector<turn> turns_;            // per group: the candidates there, in candidate order
+    std::vector<uint32_t> group_nodes_;        // every node, those of one position together
+    std::vector<uint32_t> group_nodes_begin_;  // group -> its first in group_nodes_ (one more at the end)
     std::vector<float> length_;        // node -> least length found, summed as route_length sums
     std::vector<uint32_t> from_;       // node -> previous node on that route
-    std::vector<double> step_miles_;   // node -> miles to the street's next node; negative: not yet known
+    std::vector<double> step_miles_;   // node -> miles to the street's next node
     using queued = shortest_route_search_queued;
     std::vector<queued> queue_;     // a binary heap
     std::deque<uint32_t> turned_;  // reached by a turn from the node being settled

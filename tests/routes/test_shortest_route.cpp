@@ -33,39 +33,36 @@ route_search_result search(route_set& routes, const test::street_grid& grid, rou
 }
 
 // On every grid small enough for the exhaustive search, the shortest route
-// has the length of the best route of the exhaustive set and is one of the
-// set's routes of that length (the same streets and nodes).
-TEST(shortest_route, is_a_shortest_route_of_the_exhaustive_set)
+// is the best route of the exhaustive set: the same streets, nodes and
+// length, and among equally short routes the one the set lists first.
+TEST(shortest_route, is_the_best_route_of_the_exhaustive_set)
 {
+    struct grid_sizes {
+        int size, between;
+        unsigned seeds;
+    };
+    const grid_sizes sizes[] = {{2, 0, 40}, {2, 2, 40}, {3, 0, 60}, {3, 1, 60}, {3, 2, 40},
+                                {4, 0, 60}, {4, 1, 60}, {4, 2, 40}, {5, 0, 20}};
     int compared = 0;
-    for (int size = 2; size <= 4; ++size) {
-        for (int between = 0; between <= 2; ++between) {
-            for (unsigned seed = 1; seed <= 40; ++seed) {
-                SCOPED_TRACE(testing::Message() << "grid " << size << " between " << between << " seed " << seed);
-                test::street_grid grid;
-                test::make_street_grid(grid, size, seed, between);
-                route_set every, one;
-                const route_search_result all = search(every, grid, route_search_kind::exhaustive);
-                const route_search_result shortest = search(one, grid, route_search_kind::shortest);
-                ASSERT_EQ(all.stop, route_search_stop::finished);
-                ASSERT_EQ(shortest.found, all.found);
-                if (!all.found)
-                    continue;
-                ASSERT_EQ(one.count(), 1);
-                const float least = route_length(*all.best);
-                EXPECT_EQ(route_length(*shortest.best), least);
-                // One of the equally short routes of the set.
-                std::vector<std::vector<std::string>> shortest_routes;
-                for (const route& r : every.routes)
-                    if (route_length(r) == least)
-                        shortest_routes.push_back(entries_of(r));
-                EXPECT_NE(std::find(shortest_routes.begin(), shortest_routes.end(), entries_of(*shortest.best)),
-                          shortest_routes.end());
-                ++compared;
-            }
+    for (const grid_sizes& g : sizes) {
+        for (unsigned seed = 1; seed <= g.seeds; ++seed) {
+            SCOPED_TRACE(testing::Message() << "grid " << g.size << " between " << g.between << " seed " << seed);
+            test::street_grid grid;
+            test::make_street_grid(grid, g.size, seed, g.between);
+            route_set every, one;
+            const route_search_result all = search(every, grid, route_search_kind::exhaustive);
+            const route_search_result shortest = search(one, grid, route_search_kind::shortest);
+            ASSERT_EQ(all.stop, route_search_stop::finished);
+            ASSERT_EQ(shortest.found, all.found);
+            if (!all.found)
+                continue;
+            ASSERT_EQ(one.count(), 1);
+            EXPECT_EQ(route_length(*shortest.best), route_length(*all.best));
+            EXPECT_EQ(entries_of(*shortest.best), entries_of(*all.best));
+            ++compared;
         }
     }
-    EXPECT_GT(compared, 300);
+    EXPECT_GT(compared, 400);
 }
 
 TEST(shortest_route, start_on_the_target_node_is_a_route_of_one_node)
