@@ -2,8 +2,11 @@
 // what the document holds, each opening its dialog.
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 
 #include "app/app_fixture.h"
 #include "desk/app/map_document.h"
@@ -56,6 +59,41 @@ TEST_F(route_commands_test, enabled_by_the_documents_lists_and_open_their_dialog
     });
     ASSERT_TRUE(frame().run(cmd_route_from_waypoints));
     EXPECT_EQ(shown, "|");
+}
+
+// A trail edited in its dialog and written with Save As, then Save.
+TEST_F(route_commands_test, trail_edited_then_saved_as_and_saved)
+{
+    start();
+    for (int i = 0; i < 3; ++i)
+        append_breadcrumb(doc().trail, std::make_unique<breadcrumb>(914000000 + 60 * i, 38897700 + i, -77036500));
+    when_modal<dialog_trail>([](dialog_trail* d) {
+        QListWidget* list = d->list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QTest::mouseClick(d->delete_button(), Qt::LeftButton);
+        d->accept();
+    });
+    ASSERT_TRUE(frame().run(cmd_view_trail));
+    ASSERT_EQ(doc().trail.count(), 2);
+
+    const std::string path = dir.file("walk.csv");
+    when_modal<QFileDialog>([path](QFileDialog* d) {
+        d->selectFile(QString::fromStdString(path));
+        static_cast<QDialog*>(d)->accept();
+    });
+    ASSERT_TRUE(frame().run(cmd_file_save_as));
+    std::string bytes = read_file_bytes(path);
+    EXPECT_EQ(bytes.size(), 2 * 50u);
+    EXPECT_NE(bytes.find(",  38897700, -77036500,     0\r\n"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find(",  38897702, -77036500,     0\r\n"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("38897701"), std::string::npos) << bytes;
+
+    // Save writes to the same file without asking.
+    append_breadcrumb(doc().trail, std::make_unique<breadcrumb>(914000600, 38897800, -77036500));
+    ASSERT_TRUE(frame().run(cmd_file_save));
+    bytes = read_file_bytes(path);
+    EXPECT_EQ(bytes.size(), 3 * 50u);
+    EXPECT_NE(bytes.find(",  38897800, -77036500,     0\r\n"), std::string::npos) << bytes;
 }
 
 }  // namespace
