@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   gdal-bin
   libboost-graph-dev
+  poppler-utils
 )
 
 missing=()
