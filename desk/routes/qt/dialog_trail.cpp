@@ -1,55 +1,25 @@
 #include "desk/routes/qt/dialog_trail.h"
 
-#include <algorithm>
-
-#include <QDialogButtonBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "common/user_interaction.h"
 #include "desk/routes/point_list_edit.h"
+#include "desk/routes/qt/point_list_layout.h"
 
 namespace quill {
-
-std::vector<int> selected_rows(const QListWidget& list)
-{
-    std::vector<int> rows;
-    for (const QModelIndex& index : list.selectionModel()->selectedIndexes())
-        rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
 
 dialog_trail::dialog_trail(QWidget* parent, trail_list& trail, user_interaction& ui)
     : QDialog(parent), m_trail(trail), m_ui(ui)
 {
     setWindowTitle("Trail");
     m_count = new QLabel(this);
-    m_list = new QListWidget(this);
-    m_list->setSelectionMode(QAbstractItemView::MultiSelection);
-    m_list->setMinimumSize(330, 240);
     m_delete = new QPushButton("Delete", this);
     m_deleteAll = new QPushButton("Delete All", this);
-    auto* ok = new QPushButton("OK", this);
-    ok->setDefault(true);
+    m_list = lay_out_point_list(*this, m_count, {m_delete, m_deleteAll}, 330);
     connect(m_delete, &QPushButton::clicked, this, &dialog_trail::delete_selected);
     connect(m_deleteAll, &QPushButton::clicked, this, &dialog_trail::delete_all);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(m_delete);
-    buttons->addWidget(m_deleteAll);
-    buttons->addStretch();
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_list, 1);
-    row->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_count);
-    layout->addLayout(row);
     fill();
 }
 

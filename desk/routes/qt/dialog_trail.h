@@ -1,8 +1,6 @@
 #pragma once
 // The "Trail" dialog: the breadcrumbs of a trail, one line each, with
 // Delete of the selected lines and Delete All.
-#include <vector>
-
 #include <QDialog>
 
 #include "desk/routes/breadcrumb.h"
@@ -37,8 +35,5 @@ private:
     QPushButton* m_delete;
     QPushButton* m_deleteAll;
 };
-
-// The selected rows of a list, ascending.
-std::vector<int> selected_rows(const QListWidget& list);
 
 }  // namespace quill

@@ -1,14 +1,12 @@
 #include "desk/routes/qt/dialog_waypoints.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "common/user_interaction.h"
 #include "desk/routes/point_list_edit.h"
-#include "desk/routes/qt/dialog_trail.h"
+#include "desk/routes/qt/point_list_layout.h"
 
 namespace quill {
 
@@ -17,33 +15,15 @@ dialog_waypoints::dialog_waypoints(QWidget* parent, waypoint_list& waypoints, us
 {
     setWindowTitle("Waypoints");
     m_count = new QLabel(this);
-    m_list = new QListWidget(this);
-    m_list->setSelectionMode(QAbstractItemView::MultiSelection);
-    m_list->setMinimumSize(420, 240);
     m_editComment = new QPushButton("Edit Comment", this);
     m_delete = new QPushButton("Delete", this);
     m_deleteAll = new QPushButton("Delete All", this);
-    auto* ok = new QPushButton("OK", this);
-    ok->setDefault(true);
+    m_list = lay_out_point_list(*this, m_count, {m_editComment, m_delete, m_deleteAll}, 420);
     connect(m_editComment, &QPushButton::clicked, this, &dialog_waypoints::edit_comments);
     connect(m_delete, &QPushButton::clicked, this, &dialog_waypoints::delete_selected);
     connect(m_deleteAll, &QPushButton::clicked, this, &dialog_waypoints::delete_all);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &dialog_waypoints::enable_edit);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &dialog_waypoints::edit_focused);
-
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(m_editComment);
-    buttons->addWidget(m_delete);
-    buttons->addWidget(m_deleteAll);
-    buttons->addStretch();
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_list, 1);
-    row->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_count);
-    layout->addLayout(row);
     fill();
 }
 
