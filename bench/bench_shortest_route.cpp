@@ -140,14 +140,13 @@ void shortest_route_white_house_to_capitol(benchmark::State& state)
     breadcrumb leg_start(0, 38897700, -77036500), leg_end(0, 38889900, -77009100);
     const int32_t dx = (leg_end.lon - leg_start.lon) / 4, dy = (leg_start.lat - leg_end.lat) / 4;
     document.load_view({leg_start.lon - dx, leg_start.lat + dy, leg_end.lon + dx, leg_end.lat - dy}, nullptr);
-    const street_node start = nearest_street_node(document.layers, leg_start.lat, leg_start.lon);
-    const street_node end = nearest_street_node(document.layers, leg_end.lat, leg_end.lon);
-    if (!start || !end) {
+    const snapped_leg leg = snap_leg(document.layers, leg_start, leg_end);
+    if (!leg) {
         state.SkipWithError("the bundled map is missing");
         return;
     }
-    widen_leg(leg_start, leg_end, start.street->nodes[size_t(start.node)]);
-    widen_leg(leg_start, leg_end, end.street->nodes[size_t(end.node)]);
+    const street_node& start = leg.start;
+    const street_node& end = leg.end;
     street_layers candidates;
     document.gather_candidates({leg_start.lon, leg_start.lat}, {leg_end.lon, leg_end.lat}, candidates, true);
     route_search_options options;

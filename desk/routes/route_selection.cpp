@@ -59,14 +59,11 @@ void route_selection::set_up_leg(bool keep_routes)
     step_text_ = format_text("Step %d of %d", step_ + 1, waypoint_count() - 1);
     leg_text_ = format_text("%ld,%ld -> %ld,%ld", long(leg_start_->lat), long(leg_start_->lon), long(leg_end_->lat),
                             long(leg_end_->lon));
-    start_ = nearest_street_node(doc_.layers, leg_start_->lat, leg_start_->lon);
-    end_ = nearest_street_node(doc_.layers, leg_end_->lat, leg_end_->lon);
-    if (!start_ || !end_) {
-        start_ = end_ = {};
+    const snapped_leg snapped = snap_leg(doc_.layers, *leg_start_, *leg_end_);
+    if (!snapped)
         return;  // no street loaded: the leg cannot be searched
-    }
-    widen_leg(*leg_start_, *leg_end_, start_.street->nodes[size_t(start_.node)]);
-    widen_leg(*leg_start_, *leg_end_, end_.street->nodes[size_t(end_.node)]);
+    start_ = snapped.start;
+    end_ = snapped.end;
     snap_text_ = format_text("%s:%d -> %s:%d", start_.street->name, start_.node, end_.street->name, end_.node);
 }
 

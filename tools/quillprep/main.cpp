@@ -306,14 +306,13 @@ int run_route(const std::vector<std::string>& words, const options& o, quill_set
     const bool loaded_cleanly = ui.messages_shown == 0;
 
     breadcrumb leg_start(0, lat1, lon1), leg_end(0, lat2, lon2);
-    const street_node start = nearest_street_node(document.layers, leg_start.lat, leg_start.lon);
-    const street_node end = nearest_street_node(document.layers, leg_end.lat, leg_end.lon);
-    if (!start || !end) {
+    const snapped_leg leg = snap_leg(document.layers, leg_start, leg_end);
+    if (!leg) {
         ui.show_message("No street loaded to start or end the route at");
         return 1;
     }
-    widen_leg(leg_start, leg_end, start.street->nodes[size_t(start.node)]);
-    widen_leg(leg_start, leg_end, end.street->nodes[size_t(end.node)]);
+    const street_node& start = leg.start;
+    const street_node& end = leg.end;
     std::printf("%s:%d -> %s:%d\n", start.street->name, start.node, end.street->name, end.node);
     std::fflush(stdout);
 
