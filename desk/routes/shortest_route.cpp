@@ -1,6 +1,8 @@
 #include "desk/routes/shortest_route.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 
@@ -100,17 +102,12 @@ bool shortest_route_search::build_graph()
     std::vector<uint32_t> group_of(n);
     turns_begin_.clear();
     turns_.clear();
-    group_nodes_.resize(n);
-    group_nodes_begin_.clear();
-    for (uint32_t c = 0; c < n; ++c)
-        group_nodes_[c] = by_position[c].second;
     for (size_t a = 0; a < by_position.size();) {
         size_t b = a;
         while (b < by_position.size() && by_position[b].first == by_position[a].first)
             ++b;
         const uint32_t group = uint32_t(turns_begin_.size());
         turns_begin_.push_back(uint32_t(turns_.size()));
-        group_nodes_begin_.push_back(uint32_t(a));
         uint32_t last_street = no_state;
         for (size_t c = a; c < b; ++c) {
             const uint32_t g = by_position[c].second;
@@ -123,7 +120,6 @@ bool shortest_route_search::build_graph()
         a = b;
     }
     turns_begin_.push_back(uint32_t(turns_.size()));
-    group_nodes_begin_.push_back(n);
     group_of_ = std::move(group_of);
     length_.assign(n, unreached);
     from_.assign(n, no_state);
@@ -139,13 +135,10 @@ bool shortest_route_search::build_graph()
 
 namespace {
 
-// The heap's order: the shortest first, and of equal ones the first queued.
-struct later {
-    bool operator()(const shortest_route_search_queued& a, const shortest_route_search_queued& b) const
-    {
-        return a.length != b.length ? a.length > b.length : a.order > b.order;
-    }
-};
+uint64_t queued_node(float length, uint32_t node)
+{
+    return (uint64_t(std::bit_cast<uint32_t>(length)) << 32) | node;
+}
 
 }  // namespace
 
@@ -155,8 +148,8 @@ void shortest_route_search::relax(uint32_t node, float length, uint32_t from)
         return;
     length_[node] = length;
     from_[node] = from;
-    queue_.push_back({length, pushed_++, node});
-    std::push_heap(queue_.begin(), queue_.end(), later{});
+    queue_.push_back(queued_node(length, node));
+    std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
 }
 
 // A turn costs nothing: the street turned onto is reached with the length
@@ -181,18 +174,19 @@ std::unique_ptr<route> shortest_route_search::run()
             // The next node to settle: one reached by a turn, else the nearest queued.
             uint32_t g;
             float length;
-            if (!turned_.empty()) {
-                g = turned_.front();
-                turned_.pop_front();
+            if (next_turned_ < turned_.size()) {
+                g = turned_[next_turned_++];
                 length = length_[g];
             } else if (!queue_.empty()) {
+                turned_.clear();
+                next_turned_ = 0;
                 const queued q = queue_.front();
-                std::pop_heap(queue_.begin(), queue_.end(), later{});
+                std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
                 queue_.pop_back();
-                if (q.length > length_[q.node])
+                g = uint32_t(q);
+                length = std::bit_cast<float>(uint32_t(q >> 32));
+                if (length > length_[g])
                     continue;  // a shorter way here was found after this one was queued
-                g = q.node;
-                length = q.length;
             } else {
                 return nullptr;
             }

@@ -5,7 +5,6 @@
 // with the lengths summed in single precision exactly as route_length sums
 // them, so its length is the least route_length there is.
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -17,11 +16,6 @@ namespace quill {
 
 enum class route_search_stop;
 
-struct shortest_route_search_queued {
-    float length;
-    uint32_t order;  // equal lengths leave in the order they came
-    uint32_t node;
-};
 
 class shortest_route_search {
 public:
@@ -71,15 +65,15 @@ private:
     std::vector<uint32_t> group_of_;     // global node -> the group of nodes at its position
     std::vector<uint32_t> turns_begin_;  // group -> its first turn in turns_ (one more entry at the end)
     std::vector<turn> turns_;            // per group: the candidates there, in candidate order
-    std::vector<uint32_t> group_nodes_;        // every node, those of one position together
-    std::vector<uint32_t> group_nodes_begin_;  // group -> its first in group_nodes_ (one more at the end)
     std::vector<float> length_;        // node -> least length found, summed as route_length sums
     std::vector<uint32_t> from_;       // node -> previous node on that route
     std::vector<double> step_miles_;   // node -> miles to the street's next node
-    using queued = shortest_route_search_queued;
-    std::vector<queued> queue_;     // a binary heap
-    std::deque<uint32_t> turned_;  // reached by a turn from the node being settled
-    uint32_t pushed_ = 0;
+    // A binary heap of the queued nodes, each a length (its bits, which
+    // order as the lengths do, since no length is negative) above a node.
+    using queued = uint64_t;
+    std::vector<queued> queue_;
+    std::vector<uint32_t> turned_;  // reached by a turn, to settle before the heap's next
+    size_t next_turned_ = 0;
     long steps_ = 0;
     route_search_stop stop_;
     uint32_t start_node_ = 0;

@@ -14,10 +14,6 @@
 // that search, but only those that can still be as short (the great circle
 // to the end is a lower bound of the miles left), and gives up after a
 // bounded number of steps, keeping Dijkstra's choice.
-#include <algorithm>
-#include <functional>
-#include <limits>
-#include <queue>
 #include <unordered_map>
 
 #include "common/geo_distance.h"

@@ -157,7 +157,7 @@ TEST_F(QuillprepRoute, PrintsTheLegTheRoutesAndTheBestRoute)
          "A St:0 -> C St:2\n"
          "Search: shortest route\n"
          "Streets=9 Length=2.47 miles\n"
-         "Best route: 2.47 miles, 17 search steps\n"
+         "Best route: 2.47 miles, 18 search steps\n"
          "    A St 0.00 miles\n    1st St 0.70 miles\n    B St 0.54 miles\n    Alley 0.70 miles\n"
          "    C St 0.54 miles\n"},
         {"no street near the points", "route 40.0 -100.0 40.1 -100.1", 1,
