@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   gdal-bin
   libboost-graph-dev
+  desktop-file-utils shared-mime-info
   poppler-utils
 )
 

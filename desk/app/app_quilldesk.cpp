@@ -1,5 +1,7 @@
 #include "desk/app/app_quilldesk.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
@@ -15,6 +17,7 @@
 #include "desk/app/first_time_check.h"
 #include "desk/app/route_commands.h"
 #include "desk/app/map_document.h"
+#include "desk/app/serial_link_commands.h"
 #include "desk/app/window_help.h"
 #include "desk/app/window_monitor.h"
 #include "desk/app/window_split.h"
@@ -36,6 +39,7 @@ app_quilldesk::app_quilldesk()
 {
     register_exchange_commands(*this);
     register_route_commands(*this);
+    register_serial_link(*this);
 }
 
 app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_store)
@@ -43,6 +47,7 @@ app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_
 {
     register_exchange_commands(*this);
     register_route_commands(*this);
+    register_serial_link(*this);
 }
 
 app_quilldesk::~app_quilldesk()
@@ -89,7 +94,12 @@ void app_quilldesk::exit_instance()
     save_settings(m_store, m_settings);
     m_serialPort.save_comm_settings(m_store);
     save_recent_files();
-    m_store.flush();
+    // Settings are written only here: a failure would lose them without a word.
+    if (!m_store.flush()) {
+        const std::string where = m_store.location();
+        m_ui.show_message("The settings could not be saved" + (where.empty() ? std::string() : " to " + where) +
+                          "; the changes of this session are lost.");
+    }
 }
 
 std::vector<map_document*> app_quilldesk::documents() const
@@ -110,9 +120,13 @@ map_document* app_quilldesk::adopt(std::unique_ptr<map_document> document)
 
 void app_quilldesk::close_document(map_document* document)
 {
-    if (!document->frames().empty())
-        return;  // a window opened again meanwhile
-    std::erase_if(m_documents, [document](const std::unique_ptr<map_document>& d) { return d.get() == document; });
+    // The request is queued: the document may be gone by now (at exit every
+    // document goes, and a message box there runs the event loop).
+    const auto it = std::find_if(m_documents.begin(), m_documents.end(),
+                                 [document](const std::unique_ptr<map_document>& d) { return d.get() == document; });
+    if (it == m_documents.end() || !(*it)->frames().empty())
+        return;  // gone already, or a window opened again meanwhile
+    m_documents.erase(it);
 }
 
 map_document* app_quilldesk::new_document()
@@ -144,7 +158,9 @@ map_document* app_quilldesk::open_document(const QString& path)
         return nullptr;
     }
     map_document* raw = adopt(std::move(document));
-    add_recent_file(raw->path());
+    // A file that gave no breadcrumb is no trail to come back to.
+    if (!raw->doc().trail.empty())
+        add_recent_file(raw->path());
     create_frame(*raw, map_template_info);
     return raw;
 }
@@ -257,8 +273,10 @@ command_state app_quilldesk::command_state_of(int id)
     case cmd_default_help:
         return on;
     case cmd_monitor:
-        // The monitor belongs to the document of the active window.
-        return {true, m_monitorFactory && m_mainFrame && m_mainFrame->active_document(), false};
+        // The monitor belongs to the document of the active window, or to a
+        // new map when none is open.
+        return {true, bool(m_monitorFactory) && m_mainFrame, false};
+    case cmd_serial_configuration: return serial_configuration_state(*this);
     default:
         break;
     }
@@ -292,10 +310,15 @@ void app_quilldesk::run_command(int id, bool)
     case cmd_help:
     case cmd_default_help: help_window()->show_topic(QString()); return;
     case cmd_monitor:
-        if (m_mainFrame)
-            if (map_document* document = m_mainFrame->active_document())
+        if (m_mainFrame) {
+            map_document* document = m_mainFrame->active_document();
+            if (!document)
+                document = new_document();
+            if (document)
                 open_view(*document, monitor_template_info);
+        }
         return;
+    case cmd_serial_configuration: run_serial_configuration(*this); return;
     default: break;
     }
     if (id >= cmd_file_recent && id < cmd_file_recent + recent_file_count) {

@@ -91,8 +91,9 @@ TEST_F(trail_dialog, rows_count_line_and_deletes)
         EXPECT_EQ(rows_of(*dialog.list()), expected);
         EXPECT_EQ(dialog.count_label()->text().toStdString(), format_text("%d points", int(s.left.size())));
         EXPECT_EQ(doc->trail.count(), int(s.left.size()));
-        if (!s.answers.empty())
+        if (!s.answers.empty()) {
             EXPECT_EQ(ui.questions, std::vector<std::string>{"Remove all points?"});
+        }
         // Back to five for the next step.
         doc->trail.clear();
         SetUp();
