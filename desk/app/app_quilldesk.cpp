@@ -17,6 +17,7 @@
 #include "desk/app/first_time_check.h"
 #include "desk/app/gpsd_link.h"
 #include "desk/app/gpx_commands.h"
+#include "desk/app/route_commands.h"
 #include "desk/app/map_document.h"
 #include "desk/app/serial_link_commands.h"
 #include "desk/app/window_help.h"
@@ -39,6 +40,7 @@ app_quilldesk::app_quilldesk()
       m_pilotStore(*m_ownPilotStore)
 {
     register_exchange_commands(*this);
+    register_route_commands(*this);
     register_serial_link(*this);
     register_gpx_commands(*this);
     m_gpsd = std::make_unique<gpsd_link>(*this);
@@ -48,6 +50,7 @@ app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_
     : m_store(store), m_pilotStore(pilot_store)
 {
     register_exchange_commands(*this);
+    register_route_commands(*this);
     register_serial_link(*this);
     register_gpx_commands(*this);
     m_gpsd = std::make_unique<gpsd_link>(*this);
