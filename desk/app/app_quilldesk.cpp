@@ -17,6 +17,7 @@
 #include "desk/app/window_help.h"
 #include "desk/app/window_monitor.h"
 #include "desk/app/window_split.h"
+#include "desk/dialogs/qt/dialog_commands.h"
 #include "desk/display/qt/view_overall.h"
 #include "desk/display/qt/view_quilldesk.h"
 #include "platform/qt/qsettings_store.h"
@@ -34,12 +35,14 @@ app_quilldesk::app_quilldesk()
       m_pilotStore(*m_ownPilotStore)
 {
     register_exchange_commands(*this);
+    register_dialog_commands(*this);
 }
 
 app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_store)
     : m_store(store), m_pilotStore(pilot_store)
 {
     register_exchange_commands(*this);
+    register_dialog_commands(*this);
 }
 
 app_quilldesk::~app_quilldesk()

@@ -180,25 +180,32 @@ TEST_F(app_test, document_commands_need_a_handler)
 {
     start();
     map_document& document = *app->documents().front();
-    // Dialog commands of the document's table: nothing runs them yet.
-    EXPECT_FALSE(frame().router().state_of(cmd_find_street).enabled);
-    EXPECT_FALSE(frame().run(cmd_find_street));
+    // A command of the document's table that nothing runs yet.
+    int unhandled = 0;
+    for (int id : {cmd_get_points, cmd_build_indices, cmd_export_county_indices, cmd_process_state_boundaries,
+                   cmd_process_county_boundaries, cmd_import_tiger_county, cmd_view_trail})
+        if (!app->has_document_handler(id)) {
+            unhandled = id;
+            break;
+        }
+    ASSERT_NE(unhandled, 0);
+    EXPECT_FALSE(frame().router().state_of(unhandled).enabled);
+    EXPECT_FALSE(frame().run(unhandled));
     // Without the serial link the GPS commands have nothing to run either.
     EXPECT_FALSE(frame().router().state_of(cmd_start_gps).enabled);
 
     int runs = 0;
     map_document* ran_on = nullptr;
-    app->register_document_handler(cmd_find_street, [&](map_document& d) {
+    app->register_document_handler(unhandled, [&](map_document& d) {
         ++runs;
         ran_on = &d;
     });
-    EXPECT_TRUE(frame().router().state_of(cmd_find_street).enabled);
-    EXPECT_TRUE(frame().run(cmd_find_street));
+    EXPECT_TRUE(frame().router().state_of(unhandled).enabled);
+    EXPECT_TRUE(frame().run(unhandled));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(ran_on, &document);
 
     // A handler whose state says disabled does not run.
-    app->register_document_handler(cmd_selection_list, [&](map_document&) { ++runs; });
     EXPECT_FALSE(frame().router().state_of(cmd_selection_list).enabled);  // nothing selected
     EXPECT_FALSE(frame().run(cmd_selection_list));
     EXPECT_EQ(runs, 1);
@@ -294,10 +301,11 @@ TEST_F(app_test, context_menu_offers_the_six_process_items_with_their_states)
     start();
     QMenu* menu = frame().context_menu();
     EXPECT_EQ(item_texts(frame(), menu).size(), 6u);
-    app->register_document_handler(cmd_street_list, [](map_document&) {});
+    // The street and city lists are always there; the selection list needs a selection.
     frame().update_menu(menu);
     EXPECT_TRUE(menu_action(menu, cmd_street_list)->isEnabled());
-    EXPECT_FALSE(menu_action(menu, cmd_city_list)->isEnabled());  // no handler
+    EXPECT_TRUE(menu_action(menu, cmd_city_list)->isEnabled());
+    EXPECT_FALSE(menu_action(menu, cmd_selection_list)->isEnabled());
 }
 
 TEST_F(app_test, split_window_holds_the_overview_beside_the_map)
