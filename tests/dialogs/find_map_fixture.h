@@ -84,11 +84,12 @@ public:
 
     static geo_box view_box() { return {view_left, view_top, view_right, view_bottom}; }
 
-    // Where a street of the fixture lies: the view's middle band, or west of
+    // Where a street of the fixture lies: about the view's centre (so a
+    // window that trims the view to its shape still shows it), or west of
     // the view (still inside its county).
     static tiger_street street_of(const find_map_street& s, int index)
     {
-        const int32_t x = s.in_view ? view_left + 1000 * (index + 1) : view_left - 50000;
+        const int32_t x = s.in_view ? view_left + 40000 + 1000 * index : view_left - 50000;
         const int32_t y = view_bottom + 50000;
         return make_street(25, s.county, s.tlid, s.name, {{x, y}, {x + 500, y + 500}});
     }
