@@ -40,6 +40,14 @@ public:
         painter->restore();
     }
 
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QString last = index.data().toString().section('\t', -1);
+        size.setWidth(m_stop + option.fontMetrics.horizontalAdvance(last) + option.fontMetrics.horizontalAdvance("M"));
+        return size;
+    }
+
 private:
     const int& m_stop;
 };
