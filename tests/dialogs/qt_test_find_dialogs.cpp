@@ -7,7 +7,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
+#include "desk/app/dialog_progress.h"
 #include "desk/dialogs/qt/dialog_find_city.h"
 #include "desk/dialogs/qt/dialog_find_street.h"
 #include "dialogs/find_map_fixture.h"
@@ -85,6 +88,59 @@ TEST(find_street_dialog, search_lists_the_view_areas_matches_by_layer)
         EXPECT_TRUE(map.ui.reports.empty());
         EXPECT_TRUE(dialog.isVisible());
     }
+}
+
+TEST(find_street_dialog, typed_letters_above_ascii_meet_the_map_files_names)
+{
+    find_map map;
+    std::string remembered;
+    dialog_find_street dialog(nullptr, *map.doc, remembered, map.ui);
+    dialog.show();
+    // Typed as Unicode, searched as the file's single bytes, shown decoded.
+    dialog.name_edit()->setText(QString::fromUtf8("pe\u00f1a blvd"));
+    QTest::mouseClick(dialog.search_button(), Qt::LeftButton);
+    ASSERT_EQ(dialog.results_list()->count(), 1);
+    EXPECT_EQ(dialog.results_list()->item(0)->text(), QString::fromUtf8("25 13 Pe\u00f1a Blvd"));
+    EXPECT_EQ(remembered, "pe\xF1" "a blvd");
+    // Only ASCII letters change case: N WITH TILDE does not meet n with tilde.
+    dialog.name_edit()->setText(QString::fromUtf8("PE\u00d1A BLVD"));
+    QTest::mouseClick(dialog.search_button(), Qt::LeftButton);
+    EXPECT_EQ(dialog.results_list()->count(), 0);
+    // The next dialog opens with the remembered text.
+    dialog_find_street again(nullptr, *map.doc, remembered, map.ui);
+    EXPECT_EQ(again.name_edit()->text(), QString::fromUtf8("PE\u00d1A BLVD"));
+}
+
+TEST(find_street_dialog, cancel_in_the_progress_window_keeps_the_matches_so_far)
+{
+    find_map map;
+    std::string remembered = "main st";
+    dialog_find_street dialog(nullptr, *map.doc, remembered, map.ui);
+    bool seen = false, reachable = false;
+    // Runs while the dialog is modal and the first layer file is read: the
+    // search pumps the events with the progress window shown.
+    auto press_cancel = [&] {
+        auto* progress = dialog.findChild<dialog_progress*>();
+        if (!progress)
+            return;
+        seen = progress->isVisible() && progress->isWindow() && progress->cancel_button()->isVisible();
+        // A window of the modal dialog, so the modal dialog does not block it.
+        reachable = progress->windowHandle() &&
+                    dialog.windowHandle()->isAncestorOf(progress->windowHandle(), QWindow::IncludeTransients);
+        progress->cancel_button()->click();
+    };
+    QTimer::singleShot(0, &dialog, [&] {
+        QTimer::singleShot(0, &dialog, press_cancel);
+        dialog.search_button()->click();
+        dialog.close_button()->click();
+    });
+    dialog.exec();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(reachable);
+    EXPECT_EQ(dialog.results_list()->count(), 1);  // layer 1's, read before Cancel was seen
+    EXPECT_EQ(dialog.results_list()->item(0)->text(), "25 13 MAIN ST");
+    EXPECT_TRUE(map.ui.messages.empty());  // not "not found": the other layers were not read
+    EXPECT_EQ(dialog.findChild<dialog_progress*>(), nullptr);
 }
 
 TEST(find_street_dialog, add_to_selection_takes_the_street_of_the_row)
