@@ -86,10 +86,13 @@ void dialog_find_street::search()
         progress.setParent(this, progress.windowFlags());
         progress.create(nullptr, true);
         progress.hide_bar();
+        QWidget* focus = focusWidget();
         set_controls_enabled(false);
         m_resultsList->clear();
         outcome = find_streets(m_document, text, layer, m_results, rows, error_text, &progress);
         set_controls_enabled(true);
+        if (focus)
+            focus->setFocus();
     }
     fill_rows(m_resultsList, rows);
     // After Cancel the layers not read may still hold the street.
