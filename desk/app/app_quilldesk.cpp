@@ -14,6 +14,7 @@
 #include "desk/app/exchange_commands.h"
 #include "desk/app/first_time_check.h"
 #include "desk/app/map_document.h"
+#include "desk/app/prep_commands.h"
 #include "desk/app/window_help.h"
 #include "desk/app/window_monitor.h"
 #include "desk/app/window_split.h"
@@ -34,12 +35,14 @@ app_quilldesk::app_quilldesk()
       m_pilotStore(*m_ownPilotStore)
 {
     register_exchange_commands(*this);
+    register_prep_commands(*this);
 }
 
 app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_store)
     : m_store(store), m_pilotStore(pilot_store)
 {
     register_exchange_commands(*this);
+    register_prep_commands(*this);
 }
 
 app_quilldesk::~app_quilldesk()

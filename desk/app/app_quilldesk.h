@@ -46,6 +46,12 @@ public:
     // Closes every window and document, then writes all settings.
     void exit_instance();
 
+    // The map's context menu: the maintenance menu (132) with the map
+    // preparation commands when the command line or the "Maintenance"
+    // setting asks for it, else the plain one (133).
+    void set_maintenance_menu(bool on) { m_maintenanceMenu = on; }
+    bool maintenance_menu() const { return m_maintenanceMenu || m_settings.maintenance; }
+
     quill_settings& settings() { return m_settings; }
     settings_store& store() { return m_store; }
     user_interaction& ui() { return m_ui; }
@@ -113,6 +119,7 @@ private:
     QPointer<window_help> m_help;
     std::unique_ptr<QPrinter> m_printer;
     bool m_exited = false;
+    bool m_maintenanceMenu = false;
 };
 
 }  // namespace quill

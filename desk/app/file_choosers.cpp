@@ -23,6 +23,12 @@ QString qt_name_filters(const QString& filter)
         else
             filters << description + " (" + patterns + ")";
     }
+    // A filter of patterns alone ("*.are") is its own description.
+    if (fields.size() % 2 == 1) {
+        QString patterns = fields.back();
+        patterns.replace(';', ' ');
+        filters << patterns;
+    }
     return filters.join(";;");
 }
 

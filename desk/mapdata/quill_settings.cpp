@@ -109,6 +109,7 @@ void load_settings(const settings_store& store, quill_settings& s)
     s.tiger_dir = store.get_text(settings, "BinaryTigerDir", s.tiger_dir);
     s.pilot_dir = store.get_text(settings, "PilotDir", s.pilot_dir);
     s.pilot_name = store.get_text(settings, "PilotName", s.pilot_name);
+    s.maintenance = read_flag(store, settings, "Maintenance", s.maintenance);
 
     for (int layer = first_layer; layer <= last_layer; ++layer)
         s.layer_on[layer - 1] = read_flag(store, view, format_text("Layer%d", layer), s.layer_on[layer - 1]);

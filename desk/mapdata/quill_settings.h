@@ -33,6 +33,9 @@ struct quill_settings {
     std::string pilot_dir;           // ends with "/" once discovered
     std::string pilot_name = "UserName";
     std::string last_street_search;  // not stored
+    // "Maintenance": the map's context menu offers the map preparation
+    // commands. Read only; the user sets it in the settings file.
+    bool maintenance = false;
 
     // Switch of layer 1..7 (false outside that range).
     bool layer_switch(int layer) const;
