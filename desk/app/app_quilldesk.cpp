@@ -15,6 +15,7 @@
 #include "desk/app/first_time_check.h"
 #include "desk/app/map_document.h"
 #include "desk/app/prep_commands.h"
+#include "desk/app/property_sheet_configuration.h"
 #include "desk/app/window_help.h"
 #include "desk/app/window_monitor.h"
 #include "desk/app/window_split.h"
@@ -248,6 +249,7 @@ command_state app_quilldesk::command_state_of(int id)
     case cmd_context_help:
     case cmd_help:
     case cmd_default_help:
+    case cmd_configuration:
         return on;
     case cmd_monitor:
         // The monitor belongs to the document of the active window.
@@ -277,6 +279,7 @@ void app_quilldesk::run_command(int id, bool)
         about.exec();
         return;
     }
+    case cmd_configuration: run_configuration(*this); return;
     case cmd_app_exit:
         if (m_mainFrame)
             m_mainFrame->close();

@@ -85,4 +85,15 @@ bool choose_save_file(QString& path, const QString& filter, const QString& defau
     return run(dialog, path);
 }
 
+bool choose_directory(QString& dir, QWidget* owner)
+{
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!dir.isEmpty() && QDir(dir).exists())
+        dialog.setDirectory(QDir(dir).absolutePath());
+    return run(dialog, dir);
+}
+
 }  // namespace quill

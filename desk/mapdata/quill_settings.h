@@ -65,5 +65,16 @@ void save_settings(settings_store& store, const quill_settings& settings);
 // leading digits; 0 when there are none.
 long text_to_long(const std::string& text);
 double text_to_double(const std::string& text);
+// The same reading of an integer; false, leaving value alone, when the text
+// does not start with a number.
+bool read_leading_long(const std::string& text, long& value);
+
+// A number past 32 bits saturates at the nearest limit.
+int32_t saturate_int32(long value);
+// Label font sizes in points: beyond max_font_points either way a size
+// saturates (a size the drawing could not turn into a font height), and a
+// size that is no number at all is 0.
+constexpr double max_font_points = 1000;
+float font_size_points(double points);
 
 }  // namespace quill
