@@ -142,9 +142,14 @@ TEST_F(quillsetup_test, installs_for_the_active_user_and_the_next_sync_takes_the
         EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
 
     // The sync puts the application onto the handheld and runs the conduit
-    // the installer put in place.
-    ASSERT_EQ(quillsync("sync --conduit '" + pilot + "/libQuillCond.so'"), 0) << output;
+    // the installer put in place (a damaged one there is what it loads).
+    const std::string installed = read_file_bytes(pilot + "/libQuillCond.so");
+    write_file_bytes(pilot + "/libQuillCond.so", "not a library");
+    EXPECT_EQ(quillsync("sync"), 1);
     EXPECT_NE(output.find("Install: installed Quillmap.prc"), std::string::npos) << output;
+    EXPECT_NE(output.find("cannot load the conduit"), std::string::npos) << output;
+    write_file_bytes(pilot + "/libQuillCond.so", installed);
+    ASSERT_EQ(quillsync("sync"), 0) << output;
     EXPECT_NE(output.find("Quillmap Conduit Open & Registered"), std::string::npos) << output;
     EXPECT_EQ(read_file_bytes(pilot + "/Ann/handheld/Quillmap.prc"), prc_bytes);
     EXPECT_FALSE(flag_set());
