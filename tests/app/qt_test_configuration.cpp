@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include "app/app_fixture.h"
+#include "support/modal_answers.h"
 #include "desk/app/float_edit.h"
 #include "desk/app/map_document.h"
 #include "desk/app/page_appearance.h"
@@ -44,7 +45,7 @@ protected:
     // OK (ok) or Cancel.
     void run_sheet(const sheet_action& action, bool ok)
     {
-        when_modal<property_sheet_configuration>([action, ok](property_sheet_configuration* sheet) {
+        answers.next<property_sheet_configuration>([action, ok](property_sheet_configuration* sheet) {
             action(*sheet);
             QTest::mouseClick(sheet->buttons()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
                               Qt::LeftButton);
@@ -52,9 +53,9 @@ protected:
         ASSERT_TRUE(frame().run(cmd_configuration));
     }
     // The next file dialog takes the folder path.
-    static void answer_folder(const std::string& path)
+    void answer_folder(const std::string& path)
     {
-        when_modal<QFileDialog>([path](QFileDialog* d) {
+        answers.next<QFileDialog>([path](QFileDialog* d) {
             d->selectFile(QString::fromStdString(path));
             static_cast<QDialog*>(d)->accept();
         });
@@ -71,6 +72,8 @@ protected:
         QTest::keyClicks(edit, text);
     }
     quill_settings& settings() { return app->settings(); }
+
+    modal_answers answers;
     doc_quilldesk& doc() { return app->documents().front()->doc(); }
 };
 

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "app/app_fixture.h"
+#include "support/modal_answers.h"
 #include "desk/app/dialog_errors.h"
 #include "desk/app/dialog_progress.h"
 #include "desk/app/map_document.h"
@@ -45,9 +46,9 @@ protected:
         ASSERT_TRUE(app->init_instance({}));
     }
     // The next file dialog takes the file at path.
-    static void answer_file_dialog(const std::string& path)
+    void answer_file_dialog(const std::string& path)
     {
-        when_modal<QFileDialog>([path](QFileDialog* d) {
+        answers.next<QFileDialog>([path](QFileDialog* d) {
             d->selectFile(QString::fromStdString(path));
             static_cast<QDialog*>(d)->accept();
         });
@@ -55,7 +56,7 @@ protected:
     // The next report dialog: its title and text are kept, then it is accepted.
     void keep_report()
     {
-        when_modal<dialog_errors>([this](dialog_errors* d) {
+        answers.next<dialog_errors>([this](dialog_errors* d) {
             report_title = d->windowTitle().toStdString();
             report_text = d->text_box()->toPlainText().toStdString();
             d->accept();
@@ -66,7 +67,7 @@ protected:
     {
         if (n == 0)
             return;
-        when_modal<QMessageBox>([this, n](QMessageBox* box) {
+        answers.next<QMessageBox>([this, n](QMessageBox* box) {
             messages.push_back(box->text().toStdString());
             box->accept();
             accept_messages(n - 1);
@@ -76,6 +77,7 @@ protected:
 
     QString cwd;
     std::vector<std::string> messages;
+    modal_answers answers;
     std::string report_title, report_text;
 };
 

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "app/app_fixture.h"
+#include "support/modal_answers.h"
 #include "desk/app/dialog_errors.h"
 #include "platform/pilot_discovery.h"
 #include "platform/qt/qsettings_store.h"
@@ -81,7 +82,7 @@ public:
     {
         errors_title.clear();
         errors_text.clear();
-        when_modal<dialog_errors>([this](dialog_errors* d) {
+        answers.next<dialog_errors>([this](dialog_errors* d) {
             errors_title = d->windowTitle().toStdString();
             errors_text = d->text_box()->toPlainText().toStdString();
             errors_button = d->accept_button()->text().toStdString();
@@ -94,7 +95,7 @@ public:
     {
         message.clear();
         keep_errors();
-        when_modal<QMessageBox>([this](QMessageBox* box) {
+        answers.next<QMessageBox>([this](QMessageBox* box) {
             message = box->text().toStdString();
             box->accept();
         });
@@ -112,6 +113,7 @@ public:
     std::unique_ptr<qsettings_store> pilot_settings;
     std::string errors_title, errors_text, errors_button, message;
     bool errors_cancel_shown = true;
+    modal_answers answers;
 };
 
 TEST_F(quillsetup_test, installs_for_the_active_user_and_the_next_sync_takes_the_application)
