@@ -3,7 +3,6 @@
 // the progress windows and the report dialog.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include <QFileDialog>
@@ -14,6 +13,7 @@
 
 #include "app/app_fixture.h"
 #include "support/modal_answers.h"
+#include "support/program_run.h"
 #include "desk/app/dialog_errors.h"
 #include "desk/app/dialog_progress.h"
 #include "desk/app/map_document.h"
@@ -128,15 +128,11 @@ TEST_F(prep_test, import_tiger_county_writes_what_quillprep_writes_and_shows_its
     EXPECT_TRUE(frame().isEnabled());
 
     temp_dir other;
-    const std::string command = std::string("LSAN_OPTIONS='suppressions=") + QUILL_LSAN_SUPPRESSIONS + "' '" +
-                                QUILL_PREP_PROGRAM + "' --tiger-dir '" + other.dir() + "' import-county '" + county +
-                                "' 2>/dev/null";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::string printed;
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        printed.append(buffer, got);
-    ASSERT_EQ(pclose(pipe), 0) << printed;
+    const program_run run = run_program(QUILL_PREP_PROGRAM,
+                                        "--tiger-dir '" + other.dir() + "' import-county '" + county + "'",
+                                        other.file("config"), other);
+    const std::string& printed = run.out;
+    ASSERT_EQ(run.status, 0) << printed << run.err;
     std::string shown = report_text;  // the dialog shows "\r\n" line ends as line breaks
     std::string expected;
     for (char c : printed)

@@ -3,7 +3,6 @@
 // then a sync that installs the handheld application and runs the conduit.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -16,6 +15,7 @@
 
 #include "app/app_fixture.h"
 #include "support/modal_answers.h"
+#include "support/program_run.h"
 #include "desk/app/dialog_errors.h"
 #include "platform/pilot_discovery.h"
 #include "platform/qt/qsettings_store.h"
@@ -50,16 +50,9 @@ public:
     // what it printed in `output`.
     int quillsync(const std::string& arguments)
     {
-        const std::string command = "XDG_CONFIG_HOME='" + config() + "' LSAN_OPTIONS='suppressions=" +
-                                    QUILL_LSAN_SUPPRESSIONS + "' '" + QUILL_SYNC_PROGRAM + "' " + arguments +
-                                    " 2>&1";
-        std::FILE* pipe = popen(command.c_str(), "r");
-        output.clear();
-        char buffer[4096];
-        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            output.append(buffer, got);
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const program_run run = run_program(QUILL_SYNC_PROGRAM, arguments, config(), dir);
+        output = run.out + run.err;
+        return run.status;
     }
     void init_pilot() { ASSERT_EQ(quillsync("init --pilot-dir '" + pilot + "' --user Ann --user-number 3"), 0) << output; }
     std::string pilot_conf() const { return read_file_bytes(config() + "/U.S. Robotics/Pilot Desktop.conf"); }
