@@ -18,6 +18,7 @@
 #include "desk/app/map_document.h"
 #include "desk/app/prep_commands.h"
 #include "desk/app/property_sheet_configuration.h"
+#include "desk/app/serial_link_commands.h"
 #include "desk/app/window_help.h"
 #include "desk/app/window_monitor.h"
 #include "desk/app/window_split.h"
@@ -39,6 +40,7 @@ app_quilldesk::app_quilldesk()
 {
     register_exchange_commands(*this);
     register_prep_commands(*this);
+    register_serial_link(*this);
 }
 
 app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_store)
@@ -46,6 +48,7 @@ app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_
 {
     register_exchange_commands(*this);
     register_prep_commands(*this);
+    register_serial_link(*this);
 }
 
 app_quilldesk::~app_quilldesk()
@@ -272,8 +275,10 @@ command_state app_quilldesk::command_state_of(int id)
     case cmd_configuration:
         return on;
     case cmd_monitor:
-        // The monitor belongs to the document of the active window.
-        return {true, m_monitorFactory && m_mainFrame && m_mainFrame->active_document(), false};
+        // The monitor belongs to the document of the active window, or to a
+        // new map when none is open.
+        return {true, bool(m_monitorFactory) && m_mainFrame, false};
+    case cmd_serial_configuration: return serial_configuration_state(*this);
     default:
         break;
     }
@@ -308,10 +313,15 @@ void app_quilldesk::run_command(int id, bool)
     case cmd_help:
     case cmd_default_help: help_window()->show_topic(QString()); return;
     case cmd_monitor:
-        if (m_mainFrame)
-            if (map_document* document = m_mainFrame->active_document())
+        if (m_mainFrame) {
+            map_document* document = m_mainFrame->active_document();
+            if (!document)
+                document = new_document();
+            if (document)
                 open_view(*document, monitor_template_info);
+        }
         return;
+    case cmd_serial_configuration: run_serial_configuration(*this); return;
     default: break;
     }
     if (id >= cmd_file_recent && id < cmd_file_recent + recent_file_count) {

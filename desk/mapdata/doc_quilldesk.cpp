@@ -20,8 +20,12 @@ doc_quilldesk::doc_quilldesk(quill_settings& settings, settings_store& store, us
 
 doc_quilldesk::~doc_quilldesk()
 {
-    if (serial_port && serial_port->attached() == this)
+    // The link that fed this document's trail stops with it, so no reader
+    // keeps filling a text that nobody takes.
+    if (serial_port && serial_port->attached() == this) {
+        serial_port->close_port();
         serial_port->detach();
+    }
     // The next new document opens where this one was.
     save_view_settings();
 }
@@ -246,9 +250,13 @@ void doc_quilldesk::stop_gps()
         views->stop_monitor_timer();
     if (!serial_port)
         return;
+    // Stop GPS from any document ends the link, and with it the ticks of
+    // the document that owns it.
+    doc_quilldesk* owner = serial_port->attached();
+    if (owner && owner != this && owner->views)
+        owner->views->stop_monitor_timer();
     serial_port->close_port();
-    if (serial_port->attached() == this)
-        serial_port->detach();
+    serial_port->detach();
 }
 
 void doc_quilldesk::add_breadcrumb(std::time_t time, int32_t latitude, int32_t longitude)

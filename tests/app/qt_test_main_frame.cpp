@@ -183,8 +183,6 @@ TEST_F(app_test, document_commands_need_a_handler)
     // Dialog commands of the document's table: nothing runs them yet.
     EXPECT_FALSE(frame().router().state_of(cmd_find_street).enabled);
     EXPECT_FALSE(frame().run(cmd_find_street));
-    // Without the serial link the GPS commands have nothing to run either.
-    EXPECT_FALSE(frame().router().state_of(cmd_start_gps).enabled);
 
     int runs = 0;
     map_document* ran_on = nullptr;
@@ -473,7 +471,8 @@ TEST_F(app_test, main_frame_takes_its_stored_placement)
 TEST_F(app_test, monitor_opens_once_per_document_with_its_own_menu)
 {
     start();
-    EXPECT_FALSE(frame().router().state_of(cmd_monitor).enabled);  // no monitor view in this build
+    EXPECT_TRUE(frame().router().state_of(cmd_monitor).enabled);
+    // A stand-in view counts how often the monitor is made.
     int made = 0;
     app->set_monitor_view_factory([&](map_document&) {
         ++made;
