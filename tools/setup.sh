@@ -12,6 +12,7 @@ packages=(
   gdal-bin
   desktop-file-utils shared-mime-info
   poppler-utils
+  gpsbabel gpsd gpsd-clients
 )
 
 missing=()

@@ -15,6 +15,8 @@
 #include "desk/app/dialog_progress.h"
 #include "desk/app/exchange_commands.h"
 #include "desk/app/first_time_check.h"
+#include "desk/app/gpsd_link.h"
+#include "desk/app/gpx_commands.h"
 #include "desk/app/map_document.h"
 #include "desk/app/prep_commands.h"
 #include "desk/app/property_sheet_configuration.h"
@@ -41,6 +43,8 @@ app_quilldesk::app_quilldesk()
     register_exchange_commands(*this);
     register_prep_commands(*this);
     register_serial_link(*this);
+    register_gpx_commands(*this);
+    m_gpsd = std::make_unique<gpsd_link>(*this);
 }
 
 app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_store)
@@ -49,6 +53,8 @@ app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_
     register_exchange_commands(*this);
     register_prep_commands(*this);
     register_serial_link(*this);
+    register_gpx_commands(*this);
+    m_gpsd = std::make_unique<gpsd_link>(*this);
 }
 
 app_quilldesk::~app_quilldesk()
@@ -89,6 +95,7 @@ void app_quilldesk::exit_instance()
     // save the view box), then the settings.
     if (m_help)
         delete m_help.data();
+    m_gpsd->client().disconnect_from();
     m_mainFrame.reset();
     m_documents.clear();
     m_serialPort.close_port();
@@ -152,6 +159,8 @@ map_document* app_quilldesk::open_document(const QString& path)
             return open.get();
         }
     }
+    if (is_gpx_file(full))
+        return open_gpx_document(full);
     auto document = std::make_unique<map_document>(*this, m_settings, m_store, m_ui);
     document->set_path(full);
     if (!document->doc().on_open_document(path.toStdString())) {
@@ -171,7 +180,8 @@ void app_quilldesk::open_file_command()
     // The conduit leaves the handheld's trails in the user's exchange folder.
     QDir::setCurrent(QString::fromStdString(m_settings.trail_dir()));
     std::string path;
-    if (m_ui.choose_open_file(path, "Comma Delimited (*.csv)\n*.csv\n"))
+    if (m_ui.choose_open_file(path, "Trails (*.csv *.gpx)\n*.csv;*.gpx\nComma Delimited (*.csv)\n*.csv\n"
+                                    "GPS Exchange Format (*.gpx)\n*.gpx\n"))
         open_document(QString::fromStdString(path));
 }
 
@@ -284,6 +294,8 @@ command_state app_quilldesk::command_state_of(int id)
     }
     if (id >= cmd_file_recent && id < cmd_file_recent + recent_file_count)
         return {true, id - cmd_file_recent < m_recentFiles.size(), false};
+    if (gpsd_link::handles(id))
+        return m_gpsd->state_of(id);
     return {};
 }
 
@@ -323,6 +335,10 @@ void app_quilldesk::run_command(int id, bool)
         return;
     case cmd_serial_configuration: run_serial_configuration(*this); return;
     default: break;
+    }
+    if (gpsd_link::handles(id)) {
+        m_gpsd->run(id);
+        return;
     }
     if (id >= cmd_file_recent && id < cmd_file_recent + recent_file_count) {
         const int index = id - cmd_file_recent;

@@ -125,6 +125,7 @@ void doc_quilldesk::load_view(const geo_box& box, const std::string* prior_error
     }
 
     view_box = box;
+    ++layers_version;
     county_list matched;
     if (match_counties(counties, view_box, matched) == 0) {
         // Nothing to show here; layers_shown and the places stay as they were.
@@ -161,6 +162,7 @@ void doc_quilldesk::load_view(const geo_box& box, const std::string* prior_error
         if (!load_places(places, settings_.data_dir + points_file_name, matched, error_text))
             failed = true;
     }
+    ++layers_version;
 
     ui_.end_wait_cursor();
     if (failed)

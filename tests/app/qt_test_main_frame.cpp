@@ -27,7 +27,7 @@ using texts = std::vector<std::string>;
 
 const texts help_items{"&Help Topics", "Contents", "&About"};
 const texts window_items{"&New Window", "&Cascade", "&Tile", "&Arrange Icons"};
-const texts gps_items{"Start GPS", "Stop GPS"};
+const texts gps_items{"Start GPS", "Stop GPS", "-", "Connect to gpsd", "Disconnect", "Follow GPS"};
 const texts bars_items{"&Toolbar", "&Status Bar"};
 
 texts map_file_items(bool overview)
@@ -35,7 +35,7 @@ texts map_file_items(bool overview)
     texts items{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close", "&Import Subset", "Export &Subset"};
     if (!overview)
         items.push_back("&Import Waypoints");
-    for (const char* text : {"Export &Waypoints", "Export &Map...", "-", "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...",
+    for (const char* text : {"Export &Waypoints", "Export &Map...", "Import GPX...", "Export GPX...", "-", "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...",
                              "&Configuration", "S&erial Configuration", "-", "Recent File", "-", "E&xit"})
         items.push_back(text);
     return items;

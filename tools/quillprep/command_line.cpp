@@ -40,6 +40,8 @@ const char quillprep_usage[] =
     "                              1024x768) at N dots per inch (default 96) would show it,\n"
     "                              into a PNG image, an SVG picture or a PDF page; takes\n"
     "                              --cutoff and --layers-off too\n"
+    "  gpx-to-trail IN.gpx OUT.csv the track points of a GPX file as a trail file\n"
+    "  trail-to-gpx IN.csv OUT.gpx a trail file as the track of a GPX file\n"
     "\n"
     "The street layer files are in the tiger directory, the other map files in the data\n"
     "directory; both default to the settings of quilldesk, then to the bundled map.\n"
@@ -69,6 +71,8 @@ const command_rule commands[] = {
     {"route", 4, 4, "4 numbers (LAT1 LON1 LAT2 LON2)", {"--cutoff", "--layers-off", "--box", "--likely", "--files"}},
     {"render", 5, 5, "4 numbers (LEFT TOP RIGHT BOTTOM) and an output file",
      {"--cutoff", "--layers-off", "--size", "--dpi"}},
+    {"gpx-to-trail", 2, 2, "2 files (GPX in, trail out)", {}},
+    {"trail-to-gpx", 2, 2, "2 files (trail in, GPX out)", {}},
 };
 
 // The command options with the number of values each takes.

@@ -25,6 +25,7 @@
 #include "desk/prep/tiger_import.h"
 #include "desk/routes/route_leg.h"
 #include "desk/routes/route_search.h"
+#include "gpx_conversion.h"
 #include "map_file_info.h"
 #include "render_command.h"
 
@@ -316,6 +317,10 @@ int main(int argc, char** argv)
     }
     if (command == "view")
         return run_view(o.words, o, settings, ui);
+    if (command == "gpx-to-trail")
+        return gpx_to_trail(o.words[1], o.words[2]);
+    if (command == "trail-to-gpx")
+        return trail_to_gpx(o.words[1], o.words[2]);
     if (command == "render")
         return run_render(o.words, o, settings, ui);
     if (command == "route")
