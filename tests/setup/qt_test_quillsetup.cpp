@@ -41,9 +41,18 @@ public:
         fs::copy_file(QUILL_CONDUIT_LIBRARY, source + conduit_file_name);
         write_file_bytes(source + prc_file_name, prc_bytes);
         pilot = dir.file("pilot");
-        cwd = fs::current_path();
+        // The checks enter the pilot folder, which the tests remove; an
+        // earlier test may have left the process in a folder that is gone.
+        std::error_code error;
+        cwd = fs::current_path(error);
+        if (error)
+            cwd = fs::temp_directory_path();
     }
-    void TearDown() override { fs::current_path(cwd); }
+    void TearDown() override
+    {
+        std::error_code error;
+        fs::current_path(cwd, error);
+    }
 
     std::string config() const { return dir.file("config"); }
     // Runs quillsync with the test's settings folder; the exit status, with
