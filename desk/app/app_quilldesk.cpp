@@ -17,6 +17,7 @@
 #include "desk/app/first_time_check.h"
 #include "desk/app/gpsd_link.h"
 #include "desk/app/gpx_commands.h"
+#include "desk/app/route_commands.h"
 #include "desk/app/map_document.h"
 #include "desk/app/prep_commands.h"
 #include "desk/app/property_sheet_configuration.h"
@@ -42,6 +43,7 @@ app_quilldesk::app_quilldesk()
 {
     register_exchange_commands(*this);
     register_prep_commands(*this);
+    register_route_commands(*this);
     register_serial_link(*this);
     register_gpx_commands(*this);
     m_gpsd = std::make_unique<gpsd_link>(*this);
@@ -52,6 +54,7 @@ app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_
 {
     register_exchange_commands(*this);
     register_prep_commands(*this);
+    register_route_commands(*this);
     register_serial_link(*this);
     register_gpx_commands(*this);
     m_gpsd = std::make_unique<gpsd_link>(*this);

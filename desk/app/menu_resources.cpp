@@ -51,6 +51,9 @@ std::vector<menu_popup> map_menu(bool overview)
     std::vector<menu_item> file{{cmd_file_new, "&New\tCtrl+N"},
                                 {cmd_file_open, "&Open...\tCtrl+O"},
                                 {cmd_file_close, "&Close"},
+                                // The trail is the map document's file.
+                                {cmd_file_save, "&Save\tCtrl+S"},
+                                {cmd_file_save_as, "Save &As..."},
                                 {cmd_import_subset, "&Import Subset"},
                                 {cmd_export_subset, "Export &Subset"}};
     if (!overview)

@@ -136,6 +136,8 @@ void load_settings(const settings_store& store, quill_settings& s)
     s.pilot_dir = store.get_text(settings, "PilotDir", s.pilot_dir);
     s.pilot_name = store.get_text(settings, "PilotName", s.pilot_name);
     s.maintenance = read_flag(store, settings, "Maintenance", s.maintenance);
+    // Set by hand when a route search should hold less (or more) memory.
+    s.route_memory_mb = saturate_int32(store.get_int(settings, "RouteMemoryMB", s.route_memory_mb));
 
     for (int layer = first_layer; layer <= last_layer; ++layer)
         s.layer_on[layer - 1] = read_flag(store, view, format_text("Layer%d", layer), s.layer_on[layer - 1]);

@@ -32,7 +32,8 @@ const texts bars_items{"&Toolbar", "&Status Bar"};
 
 texts map_file_items(bool overview)
 {
-    texts items{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close", "&Import Subset", "Export &Subset"};
+    texts items{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close", "&Save\tCtrl+S", "Save &As...", "&Import Subset",
+                "Export &Subset"};
     if (!overview)
         items.push_back("&Import Waypoints");
     for (const char* text : {"Export &Waypoints", "Export &Map...", "Import GPX...", "Export GPX...", "-", "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...",
