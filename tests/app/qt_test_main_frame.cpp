@@ -177,34 +177,30 @@ TEST_F(app_test, cut_paste_and_undo_are_always_disabled)
     }
 }
 
-TEST_F(app_test, document_commands_need_a_handler)
+TEST_F(app_test, document_commands_run_the_handler_registered_for_them)
 {
     start();
     map_document& document = *app->documents().front();
-    // A command of the document's table that nothing runs yet.
-    int unhandled = 0;
-    for (int id : {cmd_get_points, cmd_build_indices, cmd_export_county_indices, cmd_process_state_boundaries,
-                   cmd_process_county_boundaries, cmd_import_tiger_county, cmd_view_trail})
-        if (!app->has_document_handler(id)) {
-            unhandled = id;
-            break;
-        }
-    ASSERT_NE(unhandled, 0);
-    EXPECT_FALSE(frame().router().state_of(unhandled).enabled);
-    EXPECT_FALSE(frame().run(unhandled));
+    // The commands of the document's table that the document does not run
+    // itself have their handlers from the start.
+    for (int id : {cmd_find_street, cmd_find_city, cmd_street_list, cmd_selection_list, cmd_city_list, cmd_state,
+                   cmd_index_range_streets, cmd_export_subset, cmd_import_subset, cmd_get_points, cmd_build_indices})
+        EXPECT_TRUE(app->has_document_handler(id)) << id;
 
+    // A handler registered later takes the command over.
     int runs = 0;
     map_document* ran_on = nullptr;
-    app->register_document_handler(unhandled, [&](map_document& d) {
+    app->register_document_handler(cmd_find_street, [&](map_document& d) {
         ++runs;
         ran_on = &d;
     });
-    EXPECT_TRUE(frame().router().state_of(unhandled).enabled);
-    EXPECT_TRUE(frame().run(unhandled));
+    EXPECT_TRUE(frame().router().state_of(cmd_find_street).enabled);
+    EXPECT_TRUE(frame().run(cmd_find_street));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(ran_on, &document);
 
     // A handler whose state says disabled does not run.
+    app->register_document_handler(cmd_selection_list, [&](map_document&) { ++runs; });
     EXPECT_FALSE(frame().router().state_of(cmd_selection_list).enabled);  // nothing selected
     EXPECT_FALSE(frame().run(cmd_selection_list));
     EXPECT_EQ(runs, 1);

@@ -7,10 +7,12 @@
 #include <QTest>
 
 #include "app/app_fixture.h"
+#include "common/text_format.h"
 #include "desk/app/map_document.h"
 #include "desk/dialogs/qt/dialog_cities.h"
 #include "desk/dialogs/qt/dialog_find_city.h"
 #include "desk/dialogs/qt/dialog_find_street.h"
+#include "desk/dialogs/qt/dialog_index_list.h"
 #include "desk/dialogs/qt/dialog_selection_list.h"
 #include "desk/dialogs/qt/dialog_state.h"
 #include "desk/dialogs/qt/dialog_street_list.h"
@@ -35,7 +37,14 @@ protected:
         store.set_text("View", "Right", std::to_string(box.right));
         store.set_text("View", "Top", std::to_string(box.top));
         store.set_text("View", "Bottom", std::to_string(box.bottom));
+        start(false);
+    }
+    void start(bool maintenance)
+    {
+        if (app)
+            TearDown();
         app = std::make_unique<app_quilldesk>(store, pilot);
+        app->set_maintenance_menu(maintenance);
         ASSERT_TRUE(app->init_instance({}));
         document = app->documents().front();
     }
@@ -148,6 +157,30 @@ TEST_F(dialog_command_test, state_shows_the_union_of_the_states_counties)
     EXPECT_EQ(requested.right, find_map::view_right + 300000);  // the far county's east edge
     EXPECT_EQ(requested.top, find_map::view_top + 100000);
     EXPECT_EQ(requested.bottom, find_map::view_bottom - 100000);
+}
+
+TEST_F(dialog_command_test, the_maintenance_menu_lists_the_index_range_and_streets)
+{
+    start(true);
+    frame().show_context_menu(frame().mapToGlobal(QPoint(200, 200)));
+    QMenu* menu = frame().maintenance_menu();
+    ASSERT_TRUE(menu->isVisible());
+    menu->hide();
+    QAction* action = menu_action(menu, cmd_index_range_streets);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), "View Index Range && Streets");
+    ASSERT_TRUE(action->isEnabled());
+    const int32_t scale = document->map_view()->geometry().m_scale;
+    std::vector<std::string> rows;
+    when_modal<dialog_index_list>([&](dialog_index_list* d) {
+        for (int i = 0; i < d->index_list()->count(); ++i)
+            rows.push_back(d->index_list()->item(i)->text().toStdString());
+        d->ok_button()->click();
+    });
+    action->trigger();
+    ASSERT_EQ(rows.size(), 2u + 1u + 17u);
+    EXPECT_NE(rows[1].find(format_text(" Scale %f", double(scale))), std::string::npos) << rows[1];
+    EXPECT_EQ(rows[2].rfind("Index 25013 ", 0), 0u);
 }
 
 }  // namespace
