@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
+#include "common/byte_order.h"
 #include "desk/prep/chain_read_steps.h"
 #include "desk/prep/chain_store.h"
 
@@ -127,8 +129,7 @@ static_assert(sizeof(tiger_record::name) + sizeof(tiger_record::cfcc) + sizeof(t
 template <size_t N>
 inline uint64_t text_word(const char* text, bool& ended)
 {
-    uint64_t w = 0;
-    std::memcpy(&w, text, N);
+    const uint64_t w = get_le_word<N>(reinterpret_cast<const unsigned char*>(text));
     // Bytes beyond the N count as not zero while looking for the end.
     const uint64_t probe = N < 8 ? w | (~uint64_t(0) << (8 * (N % 8))) : w;
     // The lowest flag marks the first zero byte.
@@ -136,7 +137,7 @@ inline uint64_t text_word(const char* text, bool& ended)
     if (zeros == 0)
         return w;
     ended = true;
-    const unsigned first = unsigned(__builtin_ctzll(zeros)) / 8;
+    const unsigned first = unsigned(std::countr_zero(zeros)) / 8;
     return first == 0 ? 0 : w & (~uint64_t(0) >> (64 - 8 * first));
 }
 

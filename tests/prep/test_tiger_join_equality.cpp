@@ -60,7 +60,7 @@ test::generated_county varied_county(int chains, uint32_t seed, bool twins, bool
     for (int k = 0; k < (twins ? 40 : 0); ++k) {
         const long tlid = 2000 + k * 37;
         for (const char* name : {"Twin A", "Twin B", "Twin C"}) {
-            test::chain_spec c{tlid, name, k % 2 ? "A41" : "A21", "Rd", {-77050000 - k * 900, 38810000},
+            test::tiger_chain c{tlid, name, k % 2 ? "A41" : "A21", "Rd", {-77050000 - k * 900, 38810000},
                                {-77050000 - k * 900 - 700, 38810000 + 600}};
             extra_chains.push_back(test::chain_line(c));
         }

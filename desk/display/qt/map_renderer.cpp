@@ -417,28 +417,6 @@ void draw_waypoints(QPainter& dc, int dpi, const doc_quilldesk& doc, const devic
 
 }  // namespace
 
-void draw_layer(QPainter& dc, const street_list& streets, uint32_t colour, int width, const geo_box& box,
-                const detail_geometry& geometry)
-{
-    std::vector<QPoint> buffer;
-    dc.setPen(solid_pen(colour, width));
-    stroke_streets(dc, streets, device_transform(box, geometry), buffer);
-}
-
-void add_street_label(QPainter& dc, label_list& labels, const std::string& text, int x, int y, int angle,
-                      int layer, int height)
-{
-    text_meter meter(dc.device());
-    labels.insert(measured_street_label(meter, text, x, y, angle, layer, height));
-}
-
-void add_point_label(QPainter& dc, int dpi, label_list& labels, const std::string& text, int priority, int x,
-                     int y, uint32_t colour, int kind)
-{
-    text_meter meter(dc.device());
-    labels.insert(measured_point_label(meter, dpi, text, priority, x, y, colour, kind));
-}
-
 void draw_labels(QPainter& dc, int dpi, label_list& labels)
 {
     dc.save();

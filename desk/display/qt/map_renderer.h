@@ -30,19 +30,6 @@ void render_map(QPainter& dc, int dpi_x, int dpi_y, doc_quilldesk& doc, const de
 void render_overview(QPainter& dc, int dpi_x, int dpi_y, doc_quilldesk& doc, overview_geometry& geometry,
                      const QRect& client);
 
-// Strokes every street of the list as one polyline with a solid pen
-// (width 0: one pixel).
-void draw_layer(QPainter& dc, const street_list& streets, uint32_t colour, int width, const geo_box& box,
-                const detail_geometry& geometry);
-
-// Queue a street name at (x, y): measured in "Times New Roman" of character
-// height `height`.
-void add_street_label(QPainter& dc, label_list& labels, const std::string& text, int x, int y, int angle,
-                      int layer, int height);
-// Queue a place name (kind 8, priority = population) or a waypoint comment
-// (kind 9); the font follows the priority.
-void add_point_label(QPainter& dc, int dpi, label_list& labels, const std::string& text, int priority, int x,
-                     int y, uint32_t colour, int kind);
 // Places and draws every queued label; labels without room are dropped.
 void draw_labels(QPainter& dc, int dpi, label_list& labels);
 // Draws again, without placing anew, every placed label meeting rect.

@@ -25,12 +25,6 @@ void view_overall::layout()
                       logicalDpiX());
 }
 
-void view_overall::recentre(int32_t x, int32_t y)
-{
-    m_doc.load_view(recentred_box(m_doc.view_box, x, y), nullptr);
-    emit document_changed();
-}
-
 command_state view_overall::command_state_of(int)
 {
     return {};

@@ -29,9 +29,6 @@ public:
     int32_t picture_to_world_x(int32_t px) const { return m_geometry.picture_to_world_x(px); }
     int32_t picture_to_world_y(int32_t py) const { return m_geometry.picture_to_world_y(py); }
 
-    // Centres the document's view box on (x, y), loads and updates the views.
-    void recentre(int32_t x, int32_t y);
-
     void on_update() { update(); }
 
     command_state command_state_of(int id) override;

@@ -51,12 +51,6 @@ void view_quilldesk::fit()
     m_geometry.fit(m_doc.view_box);
 }
 
-void view_quilldesk::zoom_to_rect(const device_rect& rect)
-{
-    m_doc.load_view(m_geometry.zoom_box(m_doc.view_box, rect), nullptr);
-    emit document_changed();
-}
-
 void view_quilldesk::on_update()
 {
     refit(false);

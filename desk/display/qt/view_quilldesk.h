@@ -27,10 +27,6 @@ public:
     // Screen layout from the client rectangle; then the box is fitted.
     void layout();
     void fit();
-    // The zoom tool's result: loads the box for the dragged rectangle and
-    // updates every view of the document.
-    void zoom_to_rect(const device_rect& rect);
-
     // The document changed: lay out, fit, repaint.
     void on_update();
     // The area the document last asked for, before this view trimmed it.
