@@ -1,8 +1,12 @@
 #pragma once
 // Puts the process into a given time zone for one test and restores the
-// previous setting afterwards.
+// previous setting afterwards. A zone the system does not have would
+// silently be UTC: the test then fails saying so.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -16,6 +20,11 @@ public:
             old_ = old;
         ::setenv("TZ", zone, 1);
         ::tzset();
+        const char* folder = std::getenv("TZDIR");
+        const std::filesystem::path file = std::filesystem::path(folder ? folder : "/usr/share/zoneinfo") / zone;
+        if (!std::filesystem::exists(file))
+            ADD_FAILURE() << "time zone " << zone << " is not installed (no " << file.string()
+                          << "); tools/setup.sh installs tzdata";
     }
     ~zone_guard()
     {

@@ -65,17 +65,6 @@ double cell_height_ratio()
     return ratio;
 }
 
-// by_cell: height is the cell height (ascent + descent); otherwise the
-// character (em) height.
-QFont map_font(int height, bool by_cell, int weight)
-{
-    QFont f(map_font_family);
-    const int px = by_cell ? int(std::lround(height / cell_height_ratio())) : height;
-    f.setPixelSize(std::max(1, px));
-    f.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
-    return f;
-}
-
 // Character height in device units of a font of `points` on a device of dpi.
 int points_to_height(int points, int dpi)
 {
@@ -416,6 +405,15 @@ void draw_waypoints(QPainter& dc, int dpi, const doc_quilldesk& doc, const devic
 }
 
 }  // namespace
+
+QFont map_font(int height, bool by_cell, int weight)
+{
+    QFont f(map_font_family);
+    const int px = by_cell ? int(std::lround(height / cell_height_ratio())) : height;
+    f.setPixelSize(std::max(1, px));
+    f.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
+    return f;
+}
 
 void draw_labels(QPainter& dc, int dpi, label_list& labels)
 {

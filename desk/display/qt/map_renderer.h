@@ -5,6 +5,7 @@
 //
 // Neither function erases the background: the caller fills the area with the
 // window colour first (a printer page is white already).
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
@@ -30,6 +31,10 @@ void render_map(QPainter& dc, int dpi_x, int dpi_y, doc_quilldesk& doc, const de
 void render_overview(QPainter& dc, int dpi_x, int dpi_y, doc_quilldesk& doc, overview_geometry& geometry,
                      const QRect& client);
 
+// The font of every text on the map: "Times New Roman" of the given height
+// in device pixels, the cell height (ascent + descent) with by_cell, else
+// the character (em) height; bold from weight 700.
+QFont map_font(int height, bool by_cell, int weight);
 // Places and draws every queued label; labels without room are dropped.
 void draw_labels(QPainter& dc, int dpi, label_list& labels);
 // Draws again, without placing anew, every placed label meeting rect.
