@@ -136,8 +136,12 @@ bool import_counties(const std::vector<std::string>& files, const std::string& t
             append = true;
     };
     if (threads < 2 || files.size() < 2) {
+        // One thread means one: the counties' files are parsed here too.
+        tiger_input::settings input;
+        if (threads == 1)
+            input.workers = 0;
         for (const std::string& file : files)
-            count(import_county_as(file, tiger_dir, layers, report, append, ui));
+            count(import_county_as(file, tiger_dir, layers, report, append, ui, nullptr, input));
         return ok;
     }
     county_pool pool(files, std::min<unsigned>(threads, unsigned(files.size())));

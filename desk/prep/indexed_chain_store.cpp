@@ -279,10 +279,8 @@ private:
     // into the piece and freed.
     uint32_t add_piece(tiger_record* record, bool keep);
     void reverse(rope& r);
-    // Puts the record's pieces together in the owner's record; with fresh,
-    // in a new record made in its stead (even of a single piece), so that
-    // the records made one after the other lie in memory in list order.
-    void assemble(uint32_t slot, bool fresh = false);
+    // Puts the record's pieces together in the owner's record.
+    void assemble(uint32_t slot);
     void assemble_all();
     static bool plain(const tiger_record& r)
     {
@@ -755,33 +753,12 @@ long indexed_chain_store::combine_pass()
     return joins;
 }
 
-void indexed_chain_store::assemble(uint32_t slot, bool fresh)
+void indexed_chain_store::assemble(uint32_t slot)
 {
     rope& r = ropes_[slot];
     tiger_record* owner = pieces_[r.owner].record;
-    if (r.head == r.tail && !pieces_[r.head].backward) {
-        if (fresh) {
-            auto* copy = new tiger_record;
-            copy->copy_from(*owner);
-            copy->take_fields_of(*owner);
-            copy->segments = owner->segments;
-            delete owner;
-            pieces_[r.owner].record = copy;
-            slots_[slot] = copy;
-        }
+    if (r.head == r.tail && !pieces_[r.head].backward)
         return;
-    }
-    if (fresh) {
-        auto* copy = new tiger_record;
-        copy->take_fields_of(*owner);
-        copy->min_x = owner->min_x;
-        copy->min_y = owner->min_y;
-        copy->max_x = owner->max_x;
-        copy->max_y = owner->max_y;
-        // The owner stays a piece of its own until the nodes are copied.
-        slots_[slot] = copy;
-        owner = copy;
-    }
     scratch_segments_.clear();
     size_t used = 0;
     auto room_for = [this, &used](size_t n) {
@@ -923,7 +900,7 @@ void indexed_chain_store::index_segments()
     for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
         if (!slots_[slot])
             continue;
-        assemble(slot, true);
+        assemble(slot);
         tiger_record* r = slots_[slot];
         for (uint32_t k = 0; k < r->segments.size(); ++k) {
             // The first in list order counts.

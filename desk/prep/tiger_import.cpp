@@ -522,10 +522,11 @@ bool prepare_county(const std::string& file_name, street_layers& layers, std::st
 }
 
 county_result import_county_as(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
-                               std::string& report, bool append, user_interaction& ui, chain_store* store)
+                               std::string& report, bool append, user_interaction& ui, chain_store* store,
+                               const tiger_input::settings& input_settings)
 {
     encoded_layers encoded;
-    if (!prepare_county(file_name, layers, report, ui, store, tiger_input::settings{}, encoded))
+    if (!prepare_county(file_name, layers, report, ui, store, input_settings, encoded))
         return county_result::not_read;
     return write_encoded_layers(tiger_dir, encoded, append, report, ui) ? county_result::written
                                                                         : county_result::write_failed;

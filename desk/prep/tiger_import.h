@@ -79,7 +79,8 @@ bool prepare_county(const std::string& file_name, street_layers& layers, std::st
 // leaves the layer files alone (nothing would replace them but empty files).
 enum class county_result { not_read, written, write_failed };
 county_result import_county_as(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
-                               std::string& report, bool append, user_interaction& ui, chain_store* store = nullptr);
+                               std::string& report, bool append, user_interaction& ui, chain_store* store = nullptr,
+                               const tiger_input::settings& input_settings = {});
 bool import_county(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
                    std::string& report, bool append, user_interaction& ui, chain_store* store = nullptr);
 
