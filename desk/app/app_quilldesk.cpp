@@ -224,6 +224,13 @@ void app_quilldesk::save_recent_files()
     }
 }
 
+QPrinter& app_quilldesk::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
 window_help* app_quilldesk::help_window()
 {
     if (!m_help)
@@ -263,9 +270,7 @@ void app_quilldesk::run_command(int id, bool)
     case cmd_file_new: new_document(); return;
     case cmd_file_open: open_file_command(); return;
     case cmd_file_print_setup: {
-        if (!m_printer)
-            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        QPageSetupDialog dialog(m_printer.get(), m_mainFrame.get());
+        QPageSetupDialog dialog(&printer(), m_mainFrame.get());
         dialog.exec();
         return;
     }

@@ -85,6 +85,9 @@ public:
     const QStringList& recent_files() const { return m_recentFiles; }
     void add_recent_file(const QString& path);
 
+    // The printer of Print Setup, Print and Print Preview (created on first use).
+    QPrinter& printer();
+
     // The user guide window (created on first use).
     window_help* help_window();
 

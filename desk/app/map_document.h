@@ -28,6 +28,8 @@ public:
     ~map_document() override;
 
     doc_quilldesk& doc() { return m_doc; }
+    app_quilldesk& app() const { return m_app; }
+    user_interaction& ui() const { return m_ui; }
     const QString& path() const { return m_path; }
     void set_path(const QString& path);
     // The name in window captions: the file's name, or "trail<n>" for a new map.

@@ -50,6 +50,7 @@ std::vector<menu_popup> map_menu(bool overview)
     if (!overview)
         file.push_back({cmd_import_waypoints, "&Import Waypoints"});
     file.push_back({cmd_export_waypoints, "Export &Waypoints"});
+    file.push_back({cmd_export_map, "Export &Map..."});
     file.push_back(sep);
     for (const menu_item& item : file_tail())
         file.push_back(item);

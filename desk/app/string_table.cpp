@@ -25,6 +25,7 @@ const std::map<int, std::string>& table()
         {57609, "Show the printed page\nPrint Preview"},
         {57616, "Open this trail file"},
         {57634, "Copy the map to the Clipboard\nCopy"},
+        {32900, "Write the map to a PDF, SVG or PNG file\nExport Map"},
         {57635, "Cut the selection and put it on the Clipboard\nCut"},
         {57637, "Insert Clipboard contents\nPaste"},
         {57643, "Undo the last action\nUndo"},

@@ -4,6 +4,7 @@
 #include <QSplitter>
 
 #include "desk/app/map_document.h"
+#include "desk/app/map_output_commands.h"
 #include "desk/app/toolbar_images.h"
 #include "desk/app/window_placement.h"
 #include "desk/display/qt/view_overall.h"
@@ -76,12 +77,16 @@ command_state window_split::command_state_of(int id)
     switch (id) {
     case cmd_next_pane:
     case cmd_prev_pane: return {true, true, false};
-    default: return {};
+    default: return is_map_output_command(id) ? command_state{true, true, false} : command_state{};
     }
 }
 
 void window_split::run_command(int id, bool)
 {
+    if (is_map_output_command(id)) {
+        run_map_output_command(id, *this);
+        return;
+    }
     if (id == cmd_next_pane || id == cmd_prev_pane) {
         // Two panes: next and previous are the other one.
         QWidget* other = active_view() == m_map ? static_cast<QWidget*>(m_overview) : m_map;

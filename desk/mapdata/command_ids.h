@@ -82,6 +82,7 @@ enum command_id : int {
     cmd_import_subset = 32837,
     cmd_find_city = 32838,
     cmd_import_waypoints = 32839,
+    cmd_export_map = 32900,
 };
 
 // What a menu item or toolbar button shows for a command.

@@ -35,7 +35,7 @@ texts map_file_items(bool overview)
     texts items{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close", "&Import Subset", "Export &Subset"};
     if (!overview)
         items.push_back("&Import Waypoints");
-    for (const char* text : {"Export &Waypoints", "-", "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...",
+    for (const char* text : {"Export &Waypoints", "Export &Map...", "-", "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...",
                              "&Configuration", "S&erial Configuration", "-", "Recent File", "-", "E&xit"})
         items.push_back(text);
     return items;

@@ -23,6 +23,7 @@
 #include "desk/routes/route_leg.h"
 #include "desk/routes/route_search.h"
 #include "map_file_info.h"
+#include "render_command.h"
 
 namespace fs = std::filesystem;
 using namespace quill;
@@ -55,6 +56,11 @@ const char usage[] =
     "                              nearest street node, every route is searched (--likely: the\n"
     "                              greedy search) through the streets in memory (--files: read\n"
     "                              from the layer files); takes --cutoff and --layers-off too\n"
+    "  render LEFT TOP RIGHT BOTTOM OUT.png|OUT.svg|OUT.pdf [--size WxH] [--dpi N]\n"
+    "                              draws the box as a map window of WxH pixels (default\n"
+    "                              1024x768) at N dots per inch (default 96) would show it,\n"
+    "                              into a PNG image, an SVG picture or a PDF page; takes\n"
+    "                              --cutoff and --layers-off too\n"
     "\n"
     "The street layer files are in the tiger directory, the other map files in the data\n"
     "directory; both default to the settings of quilldesk, then to the bundled map.\n";
@@ -67,6 +73,8 @@ struct options {
     std::vector<std::string> box;  // route: LEFT TOP RIGHT BOTTOM, or empty
     bool likely = false;           // route: the greedy search
     bool files = false;            // route: candidates from the layer files
+    std::string size;              // render: WxH, or empty
+    long dpi = 96;                 // render
     std::vector<std::string> words;
 };
 
@@ -95,6 +103,10 @@ bool parse(int argc, char** argv, options& o)
             o.likely = true;
         else if (a == "--files")
             o.files = true;
+        else if (a == "--size" && i + 1 < argc)
+            o.size = argv[++i];
+        else if (a == "--dpi" && i + 1 < argc)
+            o.dpi = std::strtol(argv[++i], nullptr, 10);
         else if (a == "--help" || a == "-h")
             return false;
         else if (a.size() > 2 && a.rfind("--", 0) == 0)
@@ -213,6 +225,35 @@ int run_view(const std::vector<std::string>& words, const options& o, quill_sett
     return ui.messages_shown == shown_before ? 0 : 1;
 }
 
+int run_render(const std::vector<std::string>& words, const options& o, quill_settings& settings,
+               console_interaction& ui)
+{
+    geo_box box;
+    render_request request;
+    request.path = words[5];
+    if (!coordinate_box(words, 1, box) ||
+        (!o.size.empty() && !parse_picture_size(o.size, request.width, request.height)) || o.dpi <= 0 ||
+        o.dpi > 2400) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    request.dpi = int(o.dpi);
+    // A picture of a map that could not be read would look like an empty map.
+    county_list index;
+    std::string errors;
+    if (!load_county_index(index, o.data_dir + county_index_file_name, errors)) {
+        std::fputs(console_text(errors).c_str(), stderr);
+        return 1;
+    }
+    apply_view_options(o, settings);
+    memory_settings_store document_store;
+    doc_quilldesk document(settings, document_store, ui);
+    document.open_county_index();
+    const int shown_before = ui.messages_shown;
+    document.load_view(box, nullptr);
+    const int status = render_map_file(document, request);
+    return status == 0 && ui.messages_shown != shown_before ? 1 : status;
+}
 
 int32_t clamp_to_int32(int64_t v)
 {
@@ -328,6 +369,8 @@ int main(int argc, char** argv)
     }
     if (command == "view" && args == 4)
         return run_view(o.words, o, settings, ui);
+    if (command == "render" && args == 5)
+        return run_render(o.words, o, settings, ui);
     if (command == "route" && args == 4)
         return run_route(o.words, o, settings, ui);
     if (command == "info" && args >= 1) {
