@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__linux__)
+#include <pthread.h>
 #include <sched.h>
 #endif
 
@@ -96,6 +97,17 @@ unsigned processor_count()
     }
 #endif
     return std::max(cpus, 1u);
+}
+
+void name_this_thread(const char* name)
+{
+#if defined(__linux__)
+    char cut[16] = {};
+    std::snprintf(cut, sizeof cut, "%s", name);
+    pthread_setname_np(pthread_self(), cut);
+#else
+    (void)name;
+#endif
 }
 
 }  // namespace quill

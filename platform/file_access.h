@@ -1,7 +1,7 @@
 #pragma once
-// The system's file calls that the core's readers and writers use: files
-// opened by descriptor and read at an offset, whole files mapped into memory,
-// early write-back, and the number of processors. POSIX here; a Windows build
+// The system's calls that the core's readers and writers use: files opened
+// by descriptor and read at an offset, whole files mapped into memory, early
+// write-back, the number of processors and the names of threads. POSIX here; a Windows build
 // puts its own calls behind the same functions.
 #include <cstddef>
 #include <cstdint>
@@ -34,5 +34,9 @@ void start_writing_back(std::FILE* file);
 
 // The processors this process may run on (at least 1).
 unsigned processor_count();
+
+// Names the calling thread for profilers and debuggers (at most 15
+// characters are kept); does nothing where unsupported.
+void name_this_thread(const char* name);
 
 }  // namespace quill

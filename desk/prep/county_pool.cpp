@@ -10,6 +10,7 @@
 
 #include "desk/prep/deferred_interaction.h"
 #include "desk/prep/tiger_import.h"
+#include "platform/file_access.h"
 
 namespace quill {
 
@@ -87,6 +88,7 @@ private:
 
     void work()
     {
+        name_this_thread("county_import");
         for (;;) {
             size_t k;
             {

@@ -4,10 +4,6 @@
 #include <cstring>
 #include <system_error>
 
-#if defined(__linux__)
-#include <pthread.h>
-#endif
-
 #include "desk/prep/fixed_columns.h"
 #include "desk/prep/text_line_reader.h"
 #include "desk/prep/tiger_import.h"
@@ -302,9 +298,7 @@ bool tiger_input::run_next(std::vector<char>& buffer)
 
 void tiger_input::work()
 {
-#if defined(__linux__)
-    pthread_setname_np(pthread_self(), "tiger_input");  // for profilers and debuggers
-#endif
+    name_this_thread("tiger_input");
     std::vector<char> buffer;
     while (!stop_.load(std::memory_order_relaxed) && run_next(buffer)) {
     }
