@@ -20,8 +20,11 @@ public:
 
     virtual void set_int(const std::string& section, const std::string& key, long value) = 0;
     virtual void set_text(const std::string& section, const std::string& key, const std::string& value) = 0;
-    // Makes the values written so far durable.
-    virtual void flush() {}
+    // Makes the values written so far durable; false when they could not be
+    // written (an unwritable folder, a full disk).
+    virtual bool flush() { return true; }
+    // Where the values are kept, for messages (a file name or a registry path).
+    virtual std::string location() const { return {}; }
 };
 
 // Settings held in memory; keeps the kind of every value so tests can check

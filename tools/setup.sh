@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2 fontconfig
   xvfb xauth
   gdal-bin
+  desktop-file-utils shared-mime-info
   poppler-utils
   tzdata
 )

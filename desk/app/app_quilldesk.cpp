@@ -1,5 +1,7 @@
 #include "desk/app/app_quilldesk.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
@@ -86,7 +88,12 @@ void app_quilldesk::exit_instance()
     save_settings(m_store, m_settings);
     m_serialPort.save_comm_settings(m_store);
     save_recent_files();
-    m_store.flush();
+    // Settings are written only here: a failure would lose them without a word.
+    if (!m_store.flush()) {
+        const std::string where = m_store.location();
+        m_ui.show_message("The settings could not be saved" + (where.empty() ? std::string() : " to " + where) +
+                          "; the changes of this session are lost.");
+    }
 }
 
 std::vector<map_document*> app_quilldesk::documents() const
@@ -107,9 +114,13 @@ map_document* app_quilldesk::adopt(std::unique_ptr<map_document> document)
 
 void app_quilldesk::close_document(map_document* document)
 {
-    if (!document->frames().empty())
-        return;  // a window opened again meanwhile
-    std::erase_if(m_documents, [document](const std::unique_ptr<map_document>& d) { return d.get() == document; });
+    // The request is queued: the document may be gone by now (at exit every
+    // document goes, and a message box there runs the event loop).
+    const auto it = std::find_if(m_documents.begin(), m_documents.end(),
+                                 [document](const std::unique_ptr<map_document>& d) { return d.get() == document; });
+    if (it == m_documents.end() || !(*it)->frames().empty())
+        return;  // gone already, or a window opened again meanwhile
+    m_documents.erase(it);
 }
 
 map_document* app_quilldesk::new_document()
@@ -141,7 +152,9 @@ map_document* app_quilldesk::open_document(const QString& path)
         return nullptr;
     }
     map_document* raw = adopt(std::move(document));
-    add_recent_file(raw->path());
+    // A file that gave no breadcrumb is no trail to come back to.
+    if (!raw->doc().trail.empty())
+        add_recent_file(raw->path());
     create_frame(*raw, map_template_info);
     return raw;
 }

@@ -1,6 +1,7 @@
 #include "desk/app/window_split.h"
 
 #include <QEvent>
+#include <QMdiArea>
 #include <QSplitter>
 
 #include "desk/app/map_document.h"
@@ -53,12 +54,24 @@ window_split::~window_split()
     save_placement(m_store, view_section, placement);
 }
 
+namespace {
+// The stored default rectangle is empty; a window restored from maximised
+// then gets a usable size.
+const QRect fallback_rect(10, 10, 640, 440);
+}  // namespace
+
+QSize window_split::sizeHint() const
+{
+    QSize size = m_normalRect.isValid() ? m_normalRect.size() : fallback_rect.size();
+    if (const QMdiArea* area = mdiArea())
+        size = size.boundedTo(area->viewport()->size());
+    return size.expandedTo(minimumSizeHint());
+}
+
 void window_split::restore_placement()
 {
     const window_placement placement = load_placement(m_store, view_section);
-    // The stored default rectangle is empty; a window restored from
-    // maximised then gets a usable size.
-    const QRect fallback(10, 10, 640, 440);
+    const QRect& fallback = fallback_rect;
     apply_placement(*this, placement, fallback);
     m_normalRect = placement.normal_rect(fallback);
 }

@@ -36,6 +36,10 @@ public:
     // is in the MDI area.
     void restore_placement();
 
+    // The size Window > Cascade gives the window: its last normal size
+    // within the MDI area (the panes alone would ask for a stub).
+    QSize sizeHint() const override;
+
     command_state command_state_of(int id) override;
     void run_command(int id, bool shift) override;
 

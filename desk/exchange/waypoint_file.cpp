@@ -59,6 +59,7 @@ bool import_waypoints(const std::string& path, waypoint_list& waypoints, user_in
     waypoint* tail = waypoints.last();
     const int64_t now = current_time();
     std::string line;
+    long read = 0;
     for (;;) {
         std::unique_ptr<waypoint> w;
         try {
@@ -76,6 +77,13 @@ bool import_waypoints(const std::string& path, waypoint_list& waypoints, user_in
         if (field_of(line, 2, comment))
             w->comment = std::string(comment);
         tail = waypoints.insert_after(std::move(w), tail);
+        ++read;
+    }
+    // A file that gave nothing (empty, or no waypoint file at all) would
+    // otherwise change nothing without a word.
+    if (read == 0) {
+        ui.show_message(path + " holds no waypoints.");
+        return false;
     }
     return true;
 }

@@ -19,8 +19,8 @@ bool export_waypoints(const std::string& path, const waypoint_list& waypoints, u
 
 // Appends the waypoints of the file at path behind those in the list, up to
 // the end of the file or the first line without two numbers (silently).
-// Answers false after a message when the file cannot be opened or memory
-// runs out.
+// Answers false after a message when the file cannot be opened, memory runs
+// out, or the file gave no waypoint at all.
 bool import_waypoints(const std::string& path, waypoint_list& waypoints, user_interaction& ui);
 
 }  // namespace quill

@@ -4,10 +4,12 @@
 
 #include "common/text_format.h"
 #include "desk/mapdata/county_index.h"
+#include "desk/mapdata/first_view.h"
 #include "desk/mapdata/layer_reader.h"
 #include "desk/routes/route_search.h"
 #include "desk/routes/trail_file.h"
 #include "desk/serial/serial_port.h"
+#include "platform/install_paths.h"
 
 namespace quill {
 
@@ -53,10 +55,17 @@ bool doc_quilldesk::on_open_document(const std::string& path)
     std::fclose(file);
     if (!whole)
         ui_.show_message(trail_errors);
+    else if (trail.empty())
+        ui_.show_message(path + " holds no breadcrumbs.");
 
     open_county_index();
     load_trail_color();
-    view_box = trail_bounds(trail);
+    // Without a breadcrumb the trail has no box: the window opens where a
+    // new one would, so that it can be scrolled and zoomed.
+    if (trail.empty())
+        load_view_settings();
+    else
+        view_box = trail_bounds(trail);
     // A trail is shown over the low-detail outlines whatever the setting.
     std::string error_text;
     load_state_outlines(state_outlines, settings_.data_dir + states_low_detail_file_name, error_text);
@@ -156,6 +165,10 @@ bool doc_quilldesk::load_layer(int layer, street_list& list, const county_list& 
 
 void doc_quilldesk::load_view_settings()
 {
+    if (bundled_first_view(store_, settings_, counties, bundled_map_dir(), view_box)) {
+        load_trail_color();
+        return;
+    }
     auto read = [this](const char* key, int32_t current) {
         const long value = text_to_long(store_.get_text(view_section, key, format_text("%ld", long(current))));
         return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);

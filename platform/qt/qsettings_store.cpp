@@ -74,9 +74,10 @@ void qsettings_store::set_text(const std::string& section, const std::string& ke
     settings_->setValue(key_path(section, key), QString::fromStdString(value));
 }
 
-void qsettings_store::flush()
+bool qsettings_store::flush()
 {
     settings_->sync();
+    return settings_->status() == QSettings::NoError;
 }
 
 std::string qsettings_store::location() const

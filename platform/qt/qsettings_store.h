@@ -26,10 +26,8 @@ public:
     bool has(const std::string& section, const std::string& key) const override;
     void set_int(const std::string& section, const std::string& key, long value) override;
     void set_text(const std::string& section, const std::string& key, const std::string& value) override;
-    void flush() override;
-
-    // Where the values are kept (a file name or a registry path).
-    std::string location() const;
+    bool flush() override;
+    std::string location() const override;
 
 private:
     std::unique_ptr<QSettings> settings_;

@@ -3,6 +3,7 @@
 #include "conduit/handheld_records.h"
 #include "platform/palm_database.h"
 #include "platform/pilot_discovery.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,8 @@ TEST_F(QuillSync, SetsUpAUserAndRunsASync)
                       "Reading upload waypoints\n"
                       "    Read 1 waypoints\n"
                       "Waypoint upsync\n"
-                      "Quillmap Conduit closing.\n");
+                      "Quillmap Conduit closing.\n"
+                      "Sync succeeded.\n");
     const std::string handheld = pilot + "/Bob/handheld/";
     EXPECT_EQ(records(handheld + "PlaceDB.pdb"),
               (std::vector<std::vector<uint8_t>>{{4, 0xC7, 0, 2, 'M', 'a', 'i', 'n', ' ', 'S', 't', 0, 0, 0, 0, 0, 0,
@@ -123,8 +125,63 @@ TEST_F(QuillSync, RefusesUnsafeUserNamesAndMissingSetUp)
 {
     EXPECT_EQ(quillsync("init --pilot-dir '" + dir.file("p") + "' --user ../x"), 1);
     EXPECT_NE(output.find("not a single folder name"), std::string::npos) << output;
+    // Before any init there is no desktop folder: say so and how to make one.
     EXPECT_EQ(quillsync("sync"), 1);
-    EXPECT_NE(output.find("Unable to access registry key for Pilot Directory."), std::string::npos) << output;
+    EXPECT_EQ(output, "quillsync: no handheld desktop folder is set up yet; make one with\n"
+                      "  quillsync init --pilot-dir DIR --user NAME\n");
+}
+
+TEST_F(QuillSync, LastLineSaysWhetherTheSyncSucceeded)
+{
+    const std::string pilot = dir.file("pilot");
+    ASSERT_EQ(quillsync("init --pilot-dir '" + pilot + "' --user Ann"), 0) << output;
+    ASSERT_EQ(quillsync("sync"), 0) << output;
+    EXPECT_EQ(output.substr(output.rfind('\n', output.size() - 2) + 1), "Sync succeeded.\n");
+
+    // A handheld without its place database: the conduit reports the failed
+    // call and goes on; the sync as a whole failed.
+    fs::remove(pilot + "/Ann/handheld/PlaceDB.pdb");
+    EXPECT_EQ(quillsync("sync"), 1);
+    EXPECT_NE(output.find("***Sync action fails SYNCERR_FILE_NOT_FOUND\n"), std::string::npos) << output;
+    EXPECT_EQ(output.substr(output.rfind('\n', output.size() - 2) + 1),
+              "Sync failed: the conduit reported errors (see the log above).\n");
+}
+
+TEST_F(QuillSync, HelpVersionAndUsageErrors)
+{
+    for (const char* arguments : {"--help", "sync --help"}) {
+        const test::program_run run = test::run_program(QUILL_SYNC_PROGRAM, arguments, dir.file("config"), dir);
+        EXPECT_EQ(run.status, 0) << arguments;
+        EXPECT_EQ(run.out.rfind("usage: quillsync init", 0), 0u) << arguments;
+        EXPECT_EQ(run.err, "");
+    }
+    const test::program_run version = test::run_program(QUILL_SYNC_PROGRAM, "--version", dir.file("config"), dir);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quillsync 1.0\n");
+
+    struct row {
+        const char* arguments;
+        const char* first_line;
+    };
+    const row rows[] = {
+        {"", "quillsync: no command given"},
+        {"--frobnicate", "quillsync: unknown option --frobnicate"},
+        {"--pilot-dir p init", "quillsync: no command given before --pilot-dir"},
+        {"frob", "quillsync: unknown command frob"},
+        {"sync --frobnicate 1", "quillsync: unknown option --frobnicate"},
+        {"sync --user Ann", "quillsync: sync does not take --user"},
+        {"sync --conduit", "quillsync: --conduit needs a value"},
+        {"dump", "quillsync: dump takes 1 database name or .pdb file"},
+        {"sync extra", "quillsync: sync takes no file"},
+        {"init --user Ann", "quillsync: init needs --pilot-dir DIR and at least one --user NAME"},
+    };
+    for (const row& r : rows) {
+        const test::program_run run = test::run_program(QUILL_SYNC_PROGRAM, r.arguments, dir.file("config"), dir);
+        EXPECT_EQ(run.status, 2) << r.arguments;
+        EXPECT_EQ(run.out, "") << r.arguments;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), r.first_line) << r.arguments;
+        EXPECT_NE(run.err.find("\nusage: quillsync"), std::string::npos) << r.arguments;
+    }
 }
 
 }  // namespace

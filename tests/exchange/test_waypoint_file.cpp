@@ -47,7 +47,7 @@ TEST(waypoint_file, export_lines_and_import_back)
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST(waypoint_file, import_ends_quietly_at_the_first_line_without_two_numbers)
+TEST(waypoint_file, import_ends_at_the_first_line_without_two_numbers)
 {
     struct import_case {
         const char* what;
@@ -73,8 +73,11 @@ TEST(waypoint_file, import_ends_quietly_at_the_first_line_without_two_numbers)
         test::write_file_bytes(path, c.bytes);
         waypoint_list list;
         test::scripted_interaction ui;
-        EXPECT_TRUE(import_waypoints(path, list, ui));
-        EXPECT_TRUE(ui.messages.empty());
+        // Quiet when some waypoints came; a file that gave none says so.
+        const bool some = !c.waypoints.empty();
+        EXPECT_EQ(import_waypoints(path, list, ui), some);
+        EXPECT_EQ(ui.messages, some ? std::vector<std::string>{}
+                                    : std::vector<std::string>{path + " holds no waypoints."});
         EXPECT_EQ(contents(list), c.waypoints);
     }
 }

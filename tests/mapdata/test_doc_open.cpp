@@ -127,8 +127,15 @@ TEST_F(doc_open, damaged_or_empty_trails_still_open)
         {"binary garbage", std::string("\x01\x02\0\xff,,//", 9), 0, true},
         {"no breadcrumbs", "", 0, false},
     };
+    // The last view, where a new document would open (each document closing
+    // stores its own).
+    const geo_box last_view{-93660000, 42010000, -93640000, 41990000};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        store.set_text("View", "Left", std::to_string(last_view.left));
+        store.set_text("View", "Top", std::to_string(last_view.top));
+        store.set_text("View", "Right", std::to_string(last_view.right));
+        store.set_text("View", "Bottom", std::to_string(last_view.bottom));
         ui.messages.clear();
         const std::string path = dir.file("trail.csv");
         test::write_file_bytes(path, row.text);
@@ -138,12 +145,12 @@ TEST_F(doc_open, damaged_or_empty_trails_still_open)
         if (row.parse_message)
             EXPECT_EQ(ui.messages, (std::vector<std::string>{"Breadcrumb trail file invalid: unable to parse.\r\n"}));
         else
-            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_EQ(ui.messages, (std::vector<std::string>{path + " holds no breadcrumbs."}));
         if (row.breadcrumbs == 0) {
-            // The empty box matches no county: an empty map.
-            EXPECT_EQ(opened.view_box, (geo_box{empty_box_min, empty_box_max, empty_box_max, empty_box_min}));
-            for (const street_list& list : opened.layers)
-                EXPECT_TRUE(list.empty());
+            // No trail box: the window opens on the last view, with its streets,
+            // so that it scrolls and zooms.
+            EXPECT_EQ(opened.view_box, last_view);
+            EXPECT_EQ(opened.layers[0].count(), 3);
         }
     }
     EXPECT_FALSE(doc->on_open_document(dir.file("missing.csv")));

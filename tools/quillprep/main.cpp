@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "console_interaction.h"
+#include "desk/display/map_geometry.h"
 #include "desk/mapdata/county_index.h"
 #include "desk/mapdata/doc_quilldesk.h"
 #include "desk/prep/index_list_rows.h"
 #include "platform/qt/qsettings_store.h"
 #include "desk/mapdata/place_point.h"
+#include "desk/mapdata/state_outline.h"
 #include "desk/prep/boundary_processing.h"
 #include "desk/prep/index_builder.h"
 #include "desk/prep/place_processing.h"
@@ -30,98 +33,27 @@ using namespace quill;
 
 namespace {
 
-const char usage[] =
-    "usage: quillprep [--tiger-dir DIR] [--data-dir DIR] COMMAND ARGUMENTS\n"
-    "\n"
-    "  import-county FILE          import one TIGER/Line county (FILE.bw1 or FILE.RT1 with its\n"
-    "                              shape-point file), replacing the street layer files\n"
-    "  import-dir DIR [--append]   import every county file of DIR, the first replacing the\n"
-    "                              layer files (with --append: every one appending)\n"
-    "  get-points FILE             the places list FILE into Points.binary, each place in the\n"
-    "                              county of County.index whose box holds it\n"
-    "  state-boundaries FILE.are   the state outline files from FILE.are and FILE.geo\n"
-    "  county-boundaries FILE.are FILE.geo\n"
-    "                              widens the county boxes of County.index by the county lines\n"
-    "  build-index                 County.index from the layer files and Points.binary\n"
-    "  export-index FILE           County.index as comma-separated text\n"
-    "  info FILE...                what a map file holds\n"
-    "  view LEFT TOP RIGHT BOTTOM [--cutoff N] [--layers-off LIST]\n"
-    "                              loads that box as a map window would and lists what it\n"
-    "                              holds (degrees with a decimal point, else micro-degrees;\n"
-    "                              LIST: layer numbers such as 5,6,7)\n"
-    "  route LAT1 LON1 LAT2 LON2 [--box LEFT TOP RIGHT BOTTOM] [--likely] [--files]\n"
-    "                              the routes between two points, as the route dialog searches\n"
-    "                              one leg: the box (by default the points' box and a quarter\n"
-    "                              of it on every side) is loaded, both points snap to the\n"
-    "                              nearest street node, every route is searched (--likely: the\n"
-    "                              greedy search) through the streets in memory (--files: read\n"
-    "                              from the layer files); takes --cutoff and --layers-off too\n"
-    "  render LEFT TOP RIGHT BOTTOM OUT.png|OUT.svg|OUT.pdf [--size WxH] [--dpi N]\n"
-    "                              draws the box as a map window of WxH pixels (default\n"
-    "                              1024x768) at N dots per inch (default 96) would show it,\n"
-    "                              into a PNG image, an SVG picture or a PDF page; takes\n"
-    "                              --cutoff and --layers-off too\n"
-    "\n"
-    "The street layer files are in the tiger directory, the other map files in the data\n"
-    "directory; both default to the settings of quilldesk, then to the bundled map.\n";
+using options = quillprep_options;
 
-struct options {
-    std::string tiger_dir, data_dir;
-    bool append = false;
-    long cutoff = -1;         // -1: the setting
-    std::string layers_off;  // empty: the settings' switches
-    std::vector<std::string> box;  // route: LEFT TOP RIGHT BOTTOM, or empty
-    bool likely = false;           // route: the greedy search
-    bool files = false;            // route: candidates from the layer files
-    std::string size;              // render: WxH, or empty
-    long dpi = 96;                 // render
-    std::vector<std::string> words;
-};
+// The window the view command's scale is given for.
+constexpr int32_t view_window_width = 1024, view_window_height = 768;
 
-std::string as_directory(std::string dir)
+// A usage error: what was wrong, then the usage, on standard error.
+int usage_error(const std::string& what)
 {
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
-    return dir;
-}
-
-bool parse(int argc, char** argv, options& o)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if ((a == "--tiger-dir" || a == "--data-dir") && i + 1 < argc)
-            (a == "--tiger-dir" ? o.tiger_dir : o.data_dir) = as_directory(argv[++i]);
-        else if (a == "--append")
-            o.append = true;
-        else if (a == "--cutoff" && i + 1 < argc)
-            o.cutoff = std::strtol(argv[++i], nullptr, 10);
-        else if (a == "--layers-off" && i + 1 < argc)
-            o.layers_off = argv[++i];
-        else if (a == "--box" && i + 4 < argc && o.box.empty())
-            o.box.assign(argv + i + 1, argv + i + 5), i += 4;
-        else if (a == "--likely")
-            o.likely = true;
-        else if (a == "--files")
-            o.files = true;
-        else if (a == "--size" && i + 1 < argc)
-            o.size = argv[++i];
-        else if (a == "--dpi" && i + 1 < argc)
-            o.dpi = std::strtol(argv[++i], nullptr, 10);
-        else if (a == "--help" || a == "-h")
-            return false;
-        else if (a.size() > 2 && a.rfind("--", 0) == 0)
-            return false;
-        else
-            o.words.push_back(a);
-    }
-    return !o.words.empty();
+    std::fprintf(stderr, "quillprep: %s\n\n%s", what.c_str(), quillprep_usage);
+    return 2;
 }
 
 int run_import(tiger_import_kind kind, const std::string& chosen, const options& o, console_interaction& ui)
 {
     street_layers layers;
     std::string report;
-    const bool ok = import_tiger(kind, chosen, o.tiger_dir, layers, report, ui);
+    // One county with --append is added to the layer files; import_tiger's
+    // one-file import always replaces them.
+    const bool ok = kind == tiger_import_kind::one_file && o.append
+                        ? import_county(chosen, o.tiger_dir, layers, report, true, ui)
+                        : import_tiger(kind, chosen, o.tiger_dir, layers, report, ui);
     ui.show_errors("Tiger imported", "", report);
     return ok ? 0 : 1;
 }
@@ -207,10 +139,8 @@ int run_view(const std::vector<std::string>& words, const options& o, quill_sett
              console_interaction& ui)
 {
     geo_box box;
-    if (!coordinate_box(words, 1, box)) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
+    if (!coordinate_box(words, 1, box))
+        return usage_error("view needs 4 numbers (LEFT TOP RIGHT BOTTOM)");
     apply_view_options(o, settings);
     // The document keeps its view box in a store of its own, so looking at a
     // box here never moves the program's next window.
@@ -220,7 +150,15 @@ int run_view(const std::vector<std::string>& words, const options& o, quill_sett
     const int shown_before = ui.messages_shown;
     document.load_view(box, nullptr);
     std::printf("layers_shown %d\n", int(document.layers_shown));
-    for (const std::string& row : index_list_rows(document, 0.0))
+    // No window shows the box here: the scale is the one a window of the
+    // usual size would take, on a copy so the rows show the box as loaded.
+    detail_geometry window;
+    window.layout_screen({0, 0, view_window_width, view_window_height});
+    geo_box fitted = box;
+    window.fit(fitted);
+    std::printf("Scale as a %d x %d map window would show the box:\n", int(view_window_width),
+                int(view_window_height));
+    for (const std::string& row : index_list_rows(document, double(window.m_scale)))
         std::printf("%s\n", row.c_str());
     return ui.messages_shown == shown_before ? 0 : 1;
 }
@@ -231,12 +169,12 @@ int run_render(const std::vector<std::string>& words, const options& o, quill_se
     geo_box box;
     render_request request;
     request.path = words[5];
-    if (!coordinate_box(words, 1, box) ||
-        (!o.size.empty() && !parse_picture_size(o.size, request.width, request.height)) || o.dpi <= 0 ||
-        o.dpi > 2400) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
+    if (!coordinate_box(words, 1, box))
+        return usage_error("render needs 4 numbers (LEFT TOP RIGHT BOTTOM) and an output file");
+    if (!o.size.empty() && !parse_picture_size(o.size, request.width, request.height))
+        return usage_error("--size needs WIDTHxHEIGHT, not " + o.size);
+    if (o.dpi <= 0 || o.dpi > 2400)
+        return usage_error("--dpi needs a number from 1 to 2400");
     request.dpi = int(o.dpi);
     // A picture of a map that could not be read would look like an empty map.
     county_list index;
@@ -249,6 +187,13 @@ int run_render(const std::vector<std::string>& words, const options& o, quill_se
     memory_settings_store document_store;
     doc_quilldesk document(settings, document_store, ui);
     document.open_county_index();
+    // The outlines a map window shows with these settings.
+    if (settings.state_boundaries != 0) {
+        const char* outlines =
+            settings.state_boundaries == 1 ? states_low_detail_file_name : states_high_detail_file_name;
+        std::string outline_errors;
+        load_state_outlines(document.state_outlines, o.data_dir + outlines, outline_errors);
+    }
     const int shown_before = ui.messages_shown;
     document.load_view(box, nullptr);
     const int status = render_map_file(document, request);
@@ -269,10 +214,10 @@ int run_route(const std::vector<std::string>& words, const options& o, quill_set
     int32_t lat1, lon1, lat2, lon2;
     geo_box box;
     if (!coordinate(words[1], lat1) || !coordinate(words[2], lon1) || !coordinate(words[3], lat2) ||
-        !coordinate(words[4], lon2) || (!o.box.empty() && !coordinate_box(o.box, 0, box))) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
+        !coordinate(words[4], lon2))
+        return usage_error("route needs 4 numbers (LAT1 LON1 LAT2 LON2)");
+    if (!o.box.empty() && !coordinate_box(o.box, 0, box))
+        return usage_error("--box needs 4 numbers (LEFT TOP RIGHT BOTTOM)");
     if (o.box.empty()) {
         const int64_t min_x = std::min(lon1, lon2), max_x = std::max(lon1, lon2);
         const int64_t min_y = std::min(lat1, lat2), max_y = std::max(lat1, lat2);
@@ -280,8 +225,7 @@ int run_route(const std::vector<std::string>& words, const options& o, quill_set
         box = {clamp_to_int32(min_x - dx), clamp_to_int32(max_y + dy), clamp_to_int32(max_x + dx),
                clamp_to_int32(min_y - dy)};
     } else if (box.left > box.right || box.bottom > box.top) {
-        std::fputs("quillprep: the box runs LEFT TOP RIGHT BOTTOM (west, north, east, south)\n", stderr);
-        return 2;
+        return usage_error("the box runs LEFT TOP RIGHT BOTTOM (west, north, east, south)");
     }
     apply_view_options(o, settings);
 
@@ -322,9 +266,12 @@ int run_route(const std::vector<std::string>& words, const options& o, quill_set
 int main(int argc, char** argv)
 {
     options o;
-    if (!parse(argc, argv, o)) {
-        std::fputs(usage, stderr);
-        return 2;
+    std::string error;
+    switch (parse_command_line(argc, argv, o, error)) {
+    case command_line_result::help: std::fputs(quillprep_usage, stdout); return 0;
+    case command_line_result::version: std::printf("quillprep %s\n", QUILL_VERSION); return 0;
+    case command_line_result::error: return usage_error(error);
+    case command_line_result::run: break;
     }
     // The program's settings; without them the folders are the bundled map's.
     quill_settings settings;
@@ -339,49 +286,45 @@ int main(int argc, char** argv)
     settings.tiger_dir = o.tiger_dir;
     settings.data_dir = o.data_dir;
 
+    // The command line was checked: every command has its number of words.
     console_interaction ui;
     const std::string& command = o.words[0];
-    const size_t args = o.words.size() - 1;
-    if (command == "import-county" && args == 1)
+    if (command == "import-county")
         return run_import(tiger_import_kind::one_file, o.words[1], o, ui);
-    if (command == "import-dir" && args == 1)
+    if (command == "import-dir")
         return run_import(o.append ? tiger_import_kind::append_all_in_directory : tiger_import_kind::all_in_directory,
                           (fs::path(o.words[1]) / "county.bw1").string(), o, ui);
-    if (command == "get-points" && args == 1)
+    if (command == "get-points")
         return run_get_points(o.words[1], o, ui);
-    if (command == "state-boundaries" && args == 1)
+    if (command == "state-boundaries")
         return readable(o.words[1], ui) &&
                        process_state_boundaries(o.words[1], fs::path(o.words[1]).replace_extension("geo").string(),
                                         o.data_dir, ui)
                    ? 0
                    : 1;
-    if (command == "county-boundaries" && args == 2)
+    if (command == "county-boundaries")
         return run_county_boundaries(o.words[1], o.words[2], o, ui);
-    if (command == "build-index" && args == 0) {
+    if (command == "build-index") {
         county_list index;
         load_index(index, o);
         return build_indices(index, o.tiger_dir, o.data_dir, ui) ? 0 : 1;
     }
-    if (command == "export-index" && args == 1) {
+    if (command == "export-index") {
         county_list index;
         load_index(index, o);
         return export_county_indices(index, o.words[1], ui) ? 0 : 1;
     }
-    if (command == "view" && args == 4)
+    if (command == "view")
         return run_view(o.words, o, settings, ui);
-    if (command == "render" && args == 5)
+    if (command == "render")
         return run_render(o.words, o, settings, ui);
-    if (command == "route" && args == 4)
+    if (command == "route")
         return run_route(o.words, o, settings, ui);
-    if (command == "info" && args >= 1) {
-        bool ok = true;
-        for (size_t i = 1; i < o.words.size(); ++i) {
-            std::string text;
-            ok = describe_map_file(o.words[i], text) && ok;
-            std::fputs(text.c_str(), stdout);
-        }
-        return ok ? 0 : 1;
+    bool ok = true;  // info
+    for (size_t i = 1; i < o.words.size(); ++i) {
+        std::string text;
+        ok = describe_map_file(o.words[i], text) && ok;
+        std::fputs(text.c_str(), stdout);
     }
-    std::fputs(usage, stderr);
-    return 2;
+    return ok ? 0 : 1;
 }

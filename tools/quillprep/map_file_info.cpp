@@ -1,5 +1,8 @@
 #include "map_file_info.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -146,6 +149,18 @@ bool describe_outlines(const std::string& path, std::string& text)
 
 bool describe_map_file(const std::string& path, std::string& text)
 {
+    // A file that is missing or cannot be read says so, with the system's reason.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        text += path + ": " + std::strerror(EISDIR) + "\n";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        text += path + ": " + std::strerror(errno) + "\n";
+        return false;
+    }
+    std::fclose(file);
     const std::string name = std::filesystem::path(path).filename().string();
     if (name.size() == 14 && name.rfind("TigerA", 0) == 0 && name.substr(7) == ".binary")
         return describe_layer_file(path, text);

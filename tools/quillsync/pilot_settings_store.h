@@ -18,7 +18,11 @@ public:
     bool has(const std::string& section, const std::string& key) const override;
     void set_int(const std::string& section, const std::string& key, long value) override;
     void set_text(const std::string& section, const std::string& key, const std::string& value) override;
-    void flush() override { settings_.sync(); }
+    bool flush() override
+    {
+        settings_.sync();
+        return settings_.status() == QSettings::NoError;
+    }
 
 private:
     mutable QSettings settings_;

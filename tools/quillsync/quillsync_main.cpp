@@ -5,6 +5,7 @@
 //   quillsync sync [--conduit PATH] [--handheld DIR]
 //   quillsync dump DB [--handheld DIR]
 //   quillsync record-trace FILE.csv [--handheld DIR]
+//   quillsync --help | --version
 #include "common/text_format.h"
 #include "conduit/conduit_api.h"
 #include "conduit/conduit_sync.h"
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -47,13 +49,27 @@ struct database_kind {
 const database_kind handheld_databases[] = {
     {"PlaceDB", "Plac"}, {"WaypointDB", "Wypt"}, {"QuillTraceDB", "Trce"}};
 
-int usage()
+const char usage_text[] =
+    "usage: quillsync init --pilot-dir DIR --user NAME [--user NAME...] [--active NAME] [--user-number N]\n"
+    "       quillsync sync [--conduit PATH] [--handheld DIR]\n"
+    "       quillsync dump DB [--handheld DIR]\n"
+    "       quillsync record-trace FILE.csv [--handheld DIR]\n"
+    "       quillsync --help | --version\n"
+    "\n"
+    "  init          sets up the handheld desktop folder DIR with its users, their exchange\n"
+    "                (qm), Install and handheld folders\n"
+    "  sync          runs one sync of the active user through the conduit and prints its log;\n"
+    "                the last line says whether the sync succeeded\n"
+    "  dump          prints the records of a handheld database (PlaceDB, WaypointDB,\n"
+    "                QuillTraceDB or a .pdb file)\n"
+    "  record-trace  puts the breadcrumbs of a trail file into the trace database\n"
+    "\n"
+    "Exit status: 0 done, 1 the command failed, 2 a usage error.\n";
+
+// A usage error: what was wrong, then the usage, on standard error.
+int usage(const std::string& what)
 {
-    std::fprintf(stderr,
-                 "usage: quillsync init --pilot-dir DIR --user NAME [--user NAME...] [--active NAME] [--user-number N]\n"
-                 "       quillsync sync [--conduit PATH] [--handheld DIR]\n"
-                 "       quillsync dump DB [--handheld DIR]\n"
-                 "       quillsync record-trace FILE.csv [--handheld DIR]\n");
+    std::fprintf(stderr, "quillsync: %s\n\n%s", what.c_str(), usage_text);
     return 2;
 }
 
@@ -69,22 +85,75 @@ struct arguments {
     }
 };
 
-bool parse_arguments(int argc, char** argv, arguments& args)
+// The options of each command; every option takes one value.
+struct command_rule {
+    const char* name;
+    size_t positional;
+    const char* positional_text;
+    std::vector<std::string> options;
+};
+const command_rule command_rules[] = {
+    {"init", 0, "no file", {"pilot-dir", "user", "active", "user-number"}},
+    {"sync", 0, "no file", {"conduit", "handheld"}},
+    {"dump", 1, "1 database name or .pdb file", {"handheld"}},
+    {"record-trace", 1, "1 trail file", {"handheld"}},
+};
+
+enum class parse_result { run, help, version, error };
+
+parse_result parse_arguments(int argc, char** argv, arguments& args, std::string& error)
 {
-    if (argc < 2)
-        return false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h")
+            return parse_result::help;
+        if (a == "--version")
+            return parse_result::version;
+    }
+    if (argc < 2) {
+        error = "no command given";
+        return parse_result::error;
+    }
     args.command = argv[1];
+    const command_rule* rule = nullptr;
+    for (const command_rule& r : command_rules)
+        if (args.command == r.name)
+            rule = &r;
+    if (!rule) {
+        bool option = false;  // an option of some command, before any command
+        for (const command_rule& r : command_rules)
+            option = option || (args.command.rfind("--", 0) == 0 &&
+                                std::find(r.options.begin(), r.options.end(), args.command.substr(2)) != r.options.end());
+        error = option                                ? "no command given before " + args.command
+                : args.command.rfind("-", 0) == 0 ? "unknown option " + args.command
+                                                  : "unknown command " + args.command;
+        return parse_result::error;
+    }
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--", 0) == 0) {
-            if (i + 1 >= argc)
-                return false;
-            args.options.emplace(a.substr(2), argv[++i]);
+            const std::string name = a.substr(2);
+            if (std::find(rule->options.begin(), rule->options.end(), name) == rule->options.end()) {
+                bool known = false;
+                for (const command_rule& r : command_rules)
+                    known = known || std::find(r.options.begin(), r.options.end(), name) != r.options.end();
+                error = known ? args.command + " does not take " + a : "unknown option " + a;
+                return parse_result::error;
+            }
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return parse_result::error;
+            }
+            args.options.emplace(name, argv[++i]);
         } else {
             args.positional.push_back(a);
         }
     }
-    return true;
+    if (args.positional.size() != rule->positional) {
+        error = args.command + " takes " + rule->positional_text;
+        return parse_result::error;
+    }
+    return parse_result::run;
 }
 
 std::string absolute_text(const std::string& path) { return path.empty() ? path : fs::absolute(path).string(); }
@@ -97,6 +166,12 @@ struct active_user {
 
 bool discover_user(const settings_store& settings, active_user& user)
 {
+    if (!settings.has(pilot_core_section, pilot_path_key)) {
+        std::fputs("quillsync: no handheld desktop folder is set up yet; make one with\n"
+                   "  quillsync init --pilot-dir DIR --user NAME\n",
+                   stderr);
+        return false;
+    }
     std::string error_text;
     if (!find_pilot_dir(settings, user.pilot_dir, error_text) ||
         !find_pilot_user_installer(user.pilot_dir, user.name, user.number, error_text)) {
@@ -144,7 +219,7 @@ int run_init(const arguments& args, settings_store& settings)
         users.push_back({it->second, it->second, false});
     }
     if (pilot_dir.empty() || users.empty())
-        return usage();
+        return usage("init needs --pilot-dir DIR and at least one --user NAME");
     const std::string active = args.option("active", users.front().name);
     bool marked = false;
     for (users_dat_entry& u : users)
@@ -182,7 +257,10 @@ int run_init(const arguments& args, settings_store& settings)
         return 1;
     }
     settings.set_text(pilot_core_section, pilot_path_key, pilot_dir);
-    settings.flush();
+    if (!settings.flush()) {
+        std::fprintf(stderr, "quillsync: cannot write the desktop settings\n");
+        return 1;
+    }
     std::printf("Pilot directory %s, %zu user(s), active %s\n", pilot_dir.c_str(), users.size(), active.c_str());
     return 0;
 }
@@ -221,6 +299,15 @@ bool copy_property(char* field, const std::string& text, const char* what)
     }
     std::memcpy(field, text.c_str(), text.size() + 1);
     return true;
+}
+
+// The conduit's report of a failed Sync Manager call opens with this text.
+bool log_reports_failed_call()
+{
+    for (size_t i = 0; i < sync_host_log_count(); ++i)
+        if (std::strncmp(sync_host_log_entry(i), "***Sync action fails", 20) == 0)
+            return true;
+    return false;
 }
 
 std::string default_conduit_path()
@@ -290,11 +377,23 @@ int run_sync(const arguments& args, settings_store& settings)
         if (entry.empty() || entry.back() != '\n')
             std::fputc('\n', stdout);
     }
-    if (sync_host_open_count() != 0)
-        std::printf("quillsync: the conduit left %zu database(s) open\n", sync_host_open_count());
+    // The conduit logs each failed Sync Manager call and goes on; the host's
+    // verdict takes those into account as well as the conduit's result.
+    const bool failed_call = log_reports_failed_call();
+    const size_t left_open = sync_host_open_count();
+    if (left_open != 0)
+        std::printf("quillsync: the conduit left %zu database(s) open\n", left_open);
     sync_host_reset();
     dlclose(library);
-    return result == 0 ? 0 : 1;
+    if (result != 0)
+        std::printf("Sync failed: the conduit answered %ld.\n", result);
+    else if (failed_call)
+        std::printf("Sync failed: the conduit reported errors (see the log above).\n");
+    else if (left_open != 0)
+        std::printf("Sync failed: databases were left open.\n");
+    else
+        std::printf("Sync succeeded.\n");
+    return result == 0 && !failed_call && left_open == 0 ? 0 : 1;
 }
 
 std::string database_path(const std::string& handheld, const std::string& db)
@@ -306,8 +405,6 @@ std::string database_path(const std::string& handheld, const std::string& db)
 
 int run_dump(const arguments& args, settings_store& settings)
 {
-    if (args.positional.size() != 1)
-        return usage();
     std::string db_arg = args.positional[0];
     if (db_arg.find('/') != std::string::npos)
         db_arg = absolute_text(db_arg);
@@ -360,8 +457,6 @@ int run_dump(const arguments& args, settings_store& settings)
 // handheld does while it records.
 int run_record_trace(const arguments& args, settings_store& settings)
 {
-    if (args.positional.size() != 1)
-        return usage();
     const std::string csv = absolute_text(args.positional[0]);
     std::string handheld = absolute_text(args.option("handheld"));
     if (handheld.empty()) {
@@ -433,8 +528,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     arguments args;
-    if (!parse_arguments(argc, argv, args))
-        return usage();
+    std::string error;
+    switch (parse_arguments(argc, argv, args, error)) {
+    case parse_result::help: std::fputs(usage_text, stdout); return 0;
+    case parse_result::version: std::printf("quillsync %s\n", QUILL_VERSION); return 0;
+    case parse_result::error: return usage(error);
+    case parse_result::run: break;
+    }
     pilot_settings_store settings;
     if (args.command == "init")
         return run_init(args, settings);
@@ -442,7 +542,5 @@ int main(int argc, char** argv)
         return run_sync(args, settings);
     if (args.command == "dump")
         return run_dump(args, settings);
-    if (args.command == "record-trace")
-        return run_record_trace(args, settings);
-    return usage();
+    return run_record_trace(args, settings);
 }

@@ -1,0 +1,38 @@
+#pragma once
+// quillprep's command line: the global folders, the command with its words,
+// and the options each command takes. A usage error names what was wrong.
+#include <string>
+#include <vector>
+
+namespace quill {
+
+extern const char quillprep_usage[];
+
+struct quillprep_options {
+    std::string tiger_dir, data_dir;
+    bool append = false;
+    long cutoff = -1;              // -1: the setting
+    std::string layers_off;        // empty: the settings' switches
+    std::vector<std::string> box;  // route: LEFT TOP RIGHT BOTTOM, or empty
+    bool likely = false;           // route: the greedy search
+    bool files = false;            // route: candidates from the layer files
+    std::string size;              // render: WxH, or empty
+    long dpi = 96;                 // render
+    std::vector<std::string> words;  // the command and its arguments
+};
+
+enum class command_line_result {
+    run,      // the options are complete: run words[0]
+    help,     // --help: the usage on standard output
+    version,  // --version
+    error,    // a usage error, described in the error text
+};
+
+// Reads argv into o. On an error the text says what was wrong, for example
+// "unknown option --frobnicate" or "view needs 4 numbers".
+command_line_result parse_command_line(int argc, const char* const* argv, quillprep_options& o, std::string& error);
+
+// A directory name as the map folders are joined: with a trailing "/".
+std::string as_directory(std::string dir);
+
+}  // namespace quill
