@@ -40,6 +40,9 @@ bool read_layer_streets(const std::string& directory, const std::string& file_na
         for (;;) {
             std::unique_ptr<tiger_street> street =
                 spare ? std::move(spare) : std::unique_ptr<tiger_street>(new (memory) tiger_street(memory));
+            // The streets and their nodes are laid out one after the other:
+            // have the lines a few streets on fetched for writing.
+            __builtin_prefetch(reinterpret_cast<const char*>(street.get()) + 1024, 1);
             if (!street->read(file, error_text))
                 break;
             if (street->county != county.county || street->state != county.state)

@@ -42,7 +42,7 @@ int32_t get_delta(const unsigned char* p)
 // Rebuilds nodes 1..n-1 from their deltas (one loop per form, no branches
 // per node) and sets the street's bounds on the way.
 template <int XBytes, int YBytes>
-void decode_deltas(const unsigned char* data, geo_point* out, size_t n, tiger_street& street)
+void decode_deltas(const unsigned char* data, node_array& out, size_t n, tiger_street& street)
 {
     int32_t x = out[0].x;
     int32_t y = out[0].y;
@@ -51,7 +51,7 @@ void decode_deltas(const unsigned char* data, geo_point* out, size_t n, tiger_st
         x = add_wrapping(x, get_delta<XBytes>(data));
         y = add_wrapping(y, get_delta<YBytes>(data + XBytes));
         data += XBytes + YBytes;
-        out[i] = {x, y};
+        out.push_back({x, y});
         lo_x = std::min(lo_x, x);
         hi_x = std::max(hi_x, x);
         lo_y = std::min(lo_y, y);
@@ -81,20 +81,24 @@ inline void prefetch(const void* p)
 #endif
 }
 
-// Fills nodes and bounds from a node block the file is known to hold.
-void decode_nodes(const unsigned char* data, unsigned char flags, tiger_street& street)
+// Fills nodes and bounds from a node block of n nodes the file is known to
+// hold. The nodes are appended to room reserved for them, so that each is
+// written once (resizing would clear them all first). Throws std::bad_alloc
+// when the room cannot be had.
+void decode_nodes(const unsigned char* data, unsigned char flags, size_t n, tiger_street& street)
 {
-    geo_point* out = street.nodes.data();
-    const size_t n = street.nodes.size();
+    node_array& out = street.nodes;
+    out.clear();
+    out.reserve(n);
     const bool xs = flags & street_x_short;
     const bool ys = flags & street_y_short;
     if (!xs && !ys) {
         for (size_t i = 0; i < n; ++i, data += 8)
-            out[i] = {get_le32s(data), get_le32s(data + 4)};
+            out.push_back({get_le32s(data), get_le32s(data + 4)});
         street.compute_bounds();
         return;
     }
-    out[0] = {get_le32s(data), get_le32s(data + 4)};
+    out.push_back({get_le32s(data), get_le32s(data + 4)});
     data += 8;
     if (xs && ys)
         decode_deltas<2, 2>(data, out, n, street);
@@ -268,7 +272,7 @@ bool tiger_street::read(binary_reader& file, std::string& error_text)
             tlid = get_le32s(p + 4);
             copy_name(name, p + street_header_size, name_length);
             try {
-                nodes.resize_for_overwrite(size_t(declared));
+                decode_nodes(p + street_header_size + name_length, flags, size_t(declared), *this);
             } catch (const std::bad_alloc&) {
                 error_text += no_memory_text;
                 nodes.clear();
@@ -277,7 +281,6 @@ bool tiger_street::read(binary_reader& file, std::string& error_text)
                 file.skip(street_header_size + name_length);
                 return false;
             }
-            decode_nodes(p + street_header_size + name_length, flags, *this);
             file.skip(record);
             return true;
         }
@@ -325,7 +328,7 @@ bool tiger_street::read_checked(binary_reader& file, std::string& error_text)
     }
 
     try {
-        nodes.resize_for_overwrite(size_t(declared));
+        nodes.reserve(size_t(declared));
     } catch (const std::bad_alloc&) {
         error_text += no_memory_text;
         nodes.clear();
@@ -339,7 +342,7 @@ bool tiger_street::read_checked(binary_reader& file, std::string& error_text)
         return false;
     }
 
-    decode_nodes(data, flags, *this);
+    decode_nodes(data, flags, size_t(declared), *this);  // the room is there: no throw
     return !failed;
 }
 
