@@ -10,8 +10,10 @@ packages=(
   fonts-liberation2 fontconfig
   xvfb xauth
   gdal-bin
+  libboost-graph-dev
   desktop-file-utils shared-mime-info
   poppler-utils
+  gpsbabel gpsd gpsd-clients
   tzdata
 )
 

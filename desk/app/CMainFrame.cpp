@@ -20,6 +20,8 @@
 #include "desk/app/window_monitor.h"
 #include "desk/app/window_placement.h"
 #include "desk/app/window_split.h"
+#include "desk/display/qt/shift_key.h"
+#include "desk/display/qt/view_quilldesk.h"
 #include "desk/mapdata/quill_settings.h"
 
 namespace quill {
@@ -118,7 +120,8 @@ void CMainFrame::build_menus()
                 case cmd_add_waypoint:
                 case cmd_distance:
                 case cmd_grab_subset:
-                case cmd_zoom_in: action->setCheckable(true); break;
+                case cmd_zoom_in:
+                case cmd_follow_gps: action->setCheckable(true); break;
                 default: break;
                 }
                 const int id = item.id;
@@ -257,6 +260,8 @@ void CMainFrame::add_child(QMdiSubWindow* child)
     });
     if (auto* split = qobject_cast<window_split*>(child)) {
         connect(split, &window_split::context_menu_wanted, this, &CMainFrame::show_context_menu);
+        connect(split->map_pane(), &view_quilldesk::message_text, this, &CMainFrame::set_message_text);
+        connect(split->map_pane(), &view_quilldesk::position_text, m_panes[1], &QLabel::setText);
         split->restore_placement();
     }
     child->show();
@@ -284,7 +289,7 @@ command_router CMainFrame::router() const
 
 bool CMainFrame::run(int id)
 {
-    const bool shift = QApplication::keyboardModifiers() & Qt::ShiftModifier;
+    const bool shift = shift_down_or_pressed() || (QApplication::keyboardModifiers() & Qt::ShiftModifier);
     const bool ran = router().run(id, shift);
     update_toolbar();
     return ran;

@@ -15,7 +15,11 @@
 #include "desk/app/dialog_progress.h"
 #include "desk/app/exchange_commands.h"
 #include "desk/app/first_time_check.h"
+#include "desk/app/gpsd_link.h"
+#include "desk/app/gpx_commands.h"
+#include "desk/app/route_commands.h"
 #include "desk/app/map_document.h"
+#include "desk/app/serial_link_commands.h"
 #include "desk/app/window_help.h"
 #include "desk/app/window_monitor.h"
 #include "desk/app/window_split.h"
@@ -36,12 +40,20 @@ app_quilldesk::app_quilldesk()
       m_pilotStore(*m_ownPilotStore)
 {
     register_exchange_commands(*this);
+    register_route_commands(*this);
+    register_serial_link(*this);
+    register_gpx_commands(*this);
+    m_gpsd = std::make_unique<gpsd_link>(*this);
 }
 
 app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_store)
     : m_store(store), m_pilotStore(pilot_store)
 {
     register_exchange_commands(*this);
+    register_route_commands(*this);
+    register_serial_link(*this);
+    register_gpx_commands(*this);
+    m_gpsd = std::make_unique<gpsd_link>(*this);
 }
 
 app_quilldesk::~app_quilldesk()
@@ -82,6 +94,7 @@ void app_quilldesk::exit_instance()
     // save the view box), then the settings.
     if (m_help)
         delete m_help.data();
+    m_gpsd->client().disconnect_from();
     m_mainFrame.reset();
     m_documents.clear();
     m_serialPort.close_port();
@@ -145,6 +158,8 @@ map_document* app_quilldesk::open_document(const QString& path)
             return open.get();
         }
     }
+    if (is_gpx_file(full))
+        return open_gpx_document(full);
     auto document = std::make_unique<map_document>(*this, m_settings, m_store, m_ui);
     document->set_path(full);
     if (!document->doc().on_open_document(path.toStdString())) {
@@ -164,7 +179,8 @@ void app_quilldesk::open_file_command()
     // The conduit leaves the handheld's trails in the user's exchange folder.
     QDir::setCurrent(QString::fromStdString(m_settings.trail_dir()));
     std::string path;
-    if (m_ui.choose_open_file(path, "Comma Delimited (*.csv)\n*.csv\n"))
+    if (m_ui.choose_open_file(path, "Trails (*.csv *.gpx)\n*.csv;*.gpx\nComma Delimited (*.csv)\n*.csv\n"
+                                    "GPS Exchange Format (*.gpx)\n*.gpx\n"))
         open_document(QString::fromStdString(path));
 }
 
@@ -267,13 +283,17 @@ command_state app_quilldesk::command_state_of(int id)
     case cmd_default_help:
         return on;
     case cmd_monitor:
-        // The monitor belongs to the document of the active window.
-        return {true, m_monitorFactory && m_mainFrame && m_mainFrame->active_document(), false};
+        // The monitor belongs to the document of the active window, or to a
+        // new map when none is open.
+        return {true, bool(m_monitorFactory) && m_mainFrame, false};
+    case cmd_serial_configuration: return serial_configuration_state(*this);
     default:
         break;
     }
     if (id >= cmd_file_recent && id < cmd_file_recent + recent_file_count)
         return {true, id - cmd_file_recent < m_recentFiles.size(), false};
+    if (gpsd_link::handles(id))
+        return m_gpsd->state_of(id);
     return {};
 }
 
@@ -302,11 +322,20 @@ void app_quilldesk::run_command(int id, bool)
     case cmd_help:
     case cmd_default_help: help_window()->show_topic(QString()); return;
     case cmd_monitor:
-        if (m_mainFrame)
-            if (map_document* document = m_mainFrame->active_document())
+        if (m_mainFrame) {
+            map_document* document = m_mainFrame->active_document();
+            if (!document)
+                document = new_document();
+            if (document)
                 open_view(*document, monitor_template_info);
+        }
         return;
+    case cmd_serial_configuration: run_serial_configuration(*this); return;
     default: break;
+    }
+    if (gpsd_link::handles(id)) {
+        m_gpsd->run(id);
+        return;
     }
     if (id >= cmd_file_recent && id < cmd_file_recent + recent_file_count) {
         const int index = id - cmd_file_recent;

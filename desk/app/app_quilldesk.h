@@ -20,6 +20,10 @@
 
 class QMdiSubWindow;
 class QPrinter;
+
+namespace quill {
+class gpsd_link;
+}
 class QWidget;
 
 namespace quill {
@@ -57,6 +61,8 @@ public:
     // A trail file as a map document in a map window (null, after telling
     // the user, when the file cannot be read).
     map_document* open_document(const QString& path);
+    // A GPX file as a new map around its track and waypoints.
+    map_document* open_gpx_document(const QString& path);
     // The "&Open..." command: the dialog starts in the handheld user's trail
     // folder, which becomes the current folder.
     void open_file_command();
@@ -115,6 +121,7 @@ private:
     int m_untitledCount = 0;
     QPointer<window_help> m_help;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<gpsd_link> m_gpsd;
     bool m_exited = false;
 };
 

@@ -24,7 +24,13 @@ menu_popup window_popup()
 
 menu_popup gps_popup()
 {
-    return {"Serial Port", {{cmd_start_gps, "Start GPS"}, {cmd_stop_gps, "Stop GPS"}}};
+    return {"Serial Port",
+            {{cmd_start_gps, "Start GPS"},
+             {cmd_stop_gps, "Stop GPS"},
+             sep,
+             {cmd_gpsd_connect, "Connect to gpsd"},
+             {cmd_gpsd_disconnect, "Disconnect"},
+             {cmd_follow_gps, "Follow GPS"}}};
 }
 
 std::vector<menu_item> file_tail()
@@ -45,12 +51,17 @@ std::vector<menu_popup> map_menu(bool overview)
     std::vector<menu_item> file{{cmd_file_new, "&New\tCtrl+N"},
                                 {cmd_file_open, "&Open...\tCtrl+O"},
                                 {cmd_file_close, "&Close"},
+                                // The trail is the map document's file.
+                                {cmd_file_save, "&Save\tCtrl+S"},
+                                {cmd_file_save_as, "Save &As..."},
                                 {cmd_import_subset, "&Import Subset"},
                                 {cmd_export_subset, "Export &Subset"}};
     if (!overview)
         file.push_back({cmd_import_waypoints, "&Import Waypoints"});
     file.push_back({cmd_export_waypoints, "Export &Waypoints"});
     file.push_back({cmd_export_map, "Export &Map..."});
+    file.push_back({cmd_import_gpx, "Import GPX..."});
+    file.push_back({cmd_export_gpx, "Export GPX..."});
     file.push_back(sep);
     for (const menu_item& item : file_tail())
         file.push_back(item);

@@ -10,6 +10,8 @@ window_monitor::window_monitor(map_document& document, QWidget* view, QWidget* p
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(view);
+    // The frame fits the form.
+    resize(sizeHint());
     setWindowTitle(document.title());
     setWindowIcon(program_icon());
 }

@@ -37,6 +37,8 @@ window_split::window_split(map_document& document, const doc_template& templ, se
     connect(m_map, &view_quilldesk::context_menu_wanted, this, &window_split::context_menu_wanted);
     connect(m_overview, &view_overall::context_menu_wanted, this, &window_split::context_menu_wanted);
     connect(m_map, &view_quilldesk::box_fitted, m_overview, [this] { m_overview->update(); });
+    m_map->set_overview(m_overview);
+    m_overview->set_map_pane(m_map);
     connect(m_map, &view_quilldesk::document_changed, this, [this] { m_document.update_all_views(); });
     connect(m_overview, &view_overall::document_changed, this, [this] { m_document.update_all_views(); });
 

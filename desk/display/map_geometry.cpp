@@ -19,14 +19,23 @@ int32_t detail_geometry::to_device_y(const geo_box& box, int32_t y) const
     return int32_t((int64_t(box.top) - y) / m_scale + m_drawRect.top);
 }
 
+namespace {
+// A window position far outside the map (a drag released off the window)
+// saturates instead of wrapping round to the other side of the world.
+int32_t saturated(int64_t v)
+{
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
 int32_t detail_geometry::to_world_x(const geo_box& box, int32_t dx) const
 {
-    return int32_t((int64_t(dx) - m_drawRect.left) * m_scale + box.left);
+    return saturated((int64_t(dx) - m_drawRect.left) * m_scale + box.left);
 }
 
 int32_t detail_geometry::to_world_y(const geo_box& box, int32_t dy) const
 {
-    return int32_t(int64_t(box.top) - int64_t(dy) * m_scale);
+    return saturated(int64_t(box.top) - int64_t(dy) * m_scale);
 }
 
 void detail_geometry::layout_screen(const device_rect& client)
@@ -151,6 +160,22 @@ int32_t overview_geometry::picture_to_world_y(int32_t py) const
 }  // namespace quill
 
 namespace quill {
+
+void overview_geometry::measure_selection(const street_layers& selection)
+{
+    int32_t* sb = m_subsetBox;
+    sb[0] = empty_box_min;
+    sb[1] = empty_box_max;
+    sb[2] = empty_box_min;
+    sb[3] = empty_box_max;
+    for (const street_list& list : selection)
+        for (const tiger_street& street : list) {
+            sb[0] = std::min(sb[0], street.min_x);
+            sb[1] = std::max(sb[1], street.max_x);
+            sb[2] = std::min(sb[2], street.min_y);
+            sb[3] = std::max(sb[3], street.max_y);
+        }
+}
 
 bool overview_geometry::fit_miniature(bool has_selection)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/geo_types.h"
+#include "desk/mapdata/street_layers.h"
 
 namespace quill {
 
@@ -80,6 +81,9 @@ public:
     int32_t m_miniScale = 1;
     bool m_miniShown = false;
 
+    // Sets m_subsetBox to the bounds of every selected street (the empty
+    // bounds when there is none).
+    void measure_selection(const street_layers& selection);
     // Sets the miniature transform from m_subsetBox and m_miniRect. Without
     // a selection or with a frame of no area there is no miniature (false).
     bool fit_miniature(bool has_selection);

@@ -83,6 +83,11 @@ enum command_id : int {
     cmd_find_city = 32838,
     cmd_import_waypoints = 32839,
     cmd_export_map = 32900,
+    cmd_import_gpx = 32910,
+    cmd_export_gpx = 32911,
+    cmd_gpsd_connect = 32912,
+    cmd_gpsd_disconnect = 32913,
+    cmd_follow_gps = 32914,
 };
 
 // What a menu item or toolbar button shows for a command.

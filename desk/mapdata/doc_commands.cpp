@@ -65,7 +65,9 @@ command_state doc_quilldesk::state_of(int id) const
     case cmd_import_subset:
     case cmd_find_city:
     case cmd_import_waypoints:
+    case cmd_import_gpx:
         return plain(true);
+    case cmd_export_gpx: return plain(trail.first() || waypoints.first() || has_selection());
     case cmd_start_gps: return plain(!(serial_port && serial_port->is_open()));
     case cmd_stop_gps: return plain(serial_port && serial_port->is_open());
     case cmd_show_routes: return plain(!routes.empty());

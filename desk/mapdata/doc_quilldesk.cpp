@@ -20,8 +20,12 @@ doc_quilldesk::doc_quilldesk(quill_settings& settings, settings_store& store, us
 
 doc_quilldesk::~doc_quilldesk()
 {
-    if (serial_port && serial_port->attached() == this)
+    // The link that fed this document's trail stops with it, so no reader
+    // keeps filling a text that nobody takes.
+    if (serial_port && serial_port->attached() == this) {
+        serial_port->close_port();
         serial_port->detach();
+    }
     // The next new document opens where this one was.
     save_view_settings();
 }
@@ -108,6 +112,7 @@ void doc_quilldesk::load_view(const geo_box& box, const std::string* prior_error
     }
 
     view_box = box;
+    ++layers_version;
     county_list matched;
     if (match_counties(counties, view_box, matched) == 0) {
         // Nothing to show here; layers_shown and the places stay as they were.
@@ -144,6 +149,7 @@ void doc_quilldesk::load_view(const geo_box& box, const std::string* prior_error
         if (!load_places(places, settings_.data_dir + points_file_name, matched, error_text))
             failed = true;
     }
+    ++layers_version;
 
     ui_.end_wait_cursor();
     if (failed)
@@ -236,9 +242,13 @@ void doc_quilldesk::stop_gps()
         views->stop_monitor_timer();
     if (!serial_port)
         return;
+    // Stop GPS from any document ends the link, and with it the ticks of
+    // the document that owns it.
+    doc_quilldesk* owner = serial_port->attached();
+    if (owner && owner != this && owner->views)
+        owner->views->stop_monitor_timer();
     serial_port->close_port();
-    if (serial_port->attached() == this)
-        serial_port->detach();
+    serial_port->detach();
 }
 
 void doc_quilldesk::add_breadcrumb(std::time_t time, int32_t latitude, int32_t longitude)

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/geo_types.h"
@@ -85,11 +86,15 @@ public:
     // it outlives layers).
     std::array<street_arena, layer_count> layer_memory;
     street_layers layers;     // loaded for the view, index = layer - 1
+    // Counts the starts and ends of loads: odd while a load is refilling
+    // layers, so that nothing holds on to a street across one.
+    uint64_t layers_version = 0;
     street_layers selection;  // copies, index = layer - 1
     county_list counties;     // the county index in file order
     state_outline_list state_outlines;
     place_list places;  // of the counties in view, refilled by every load that matches one
     route_set routes;   // of the last route search
+    std::optional<geo_point> gps_position;  // the last position from gpsd, shown as a marker
     document_views* views = nullptr;           // not owned
     quill::serial_port* serial_port = nullptr;  // not owned; the application's one port
 
@@ -159,6 +164,7 @@ public:
     // Tells every window of the document to redraw.
     void update_all_views();
 
+    user_interaction& ui() const { return ui_; }
     quill_settings& settings() { return settings_; }
     const quill_settings& settings() const { return settings_; }
 

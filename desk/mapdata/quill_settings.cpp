@@ -109,6 +109,8 @@ void load_settings(const settings_store& store, quill_settings& s)
     s.tiger_dir = store.get_text(settings, "BinaryTigerDir", s.tiger_dir);
     s.pilot_dir = store.get_text(settings, "PilotDir", s.pilot_dir);
     s.pilot_name = store.get_text(settings, "PilotName", s.pilot_name);
+    // Set by hand when a route search should hold less (or more) memory.
+    s.route_memory_mb = to_int32(store.get_int(settings, "RouteMemoryMB", s.route_memory_mb));
 
     for (int layer = first_layer; layer <= last_layer; ++layer)
         s.layer_on[layer - 1] = read_flag(store, view, format_text("Layer%d", layer), s.layer_on[layer - 1]);

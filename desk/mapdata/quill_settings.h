@@ -28,6 +28,7 @@ struct quill_settings {
     bool crumb_ends_only = false;
     int32_t device_memory = 983040;  // byte budget of the handheld map
     int32_t display_cutoff = 4000;   // streets
+    int32_t route_memory_mb = 0;     // memory of a route search; 0: a quarter of the machine's, at most 4 GiB
     std::string tiger_dir;           // layer files, ends with "/"
     std::string data_dir;            // index, places and outlines, ends with "/"
     std::string pilot_dir;           // ends with "/" once discovered

@@ -27,6 +27,7 @@ public:
 
     typed_list<route> routes;
     std::array<const street_list*, layer_count> candidates{};
+    int leg = 0;  // the leg of the waypoint trail (0-based) the routes were searched for
 
     bool empty() const { return routes.empty(); }
     int count() const { return routes.count(); }

@@ -20,4 +20,15 @@ void widen_leg(breadcrumb& leg_start, breadcrumb& leg_end, const geo_point& p)
     widen_axis(leg_start.lat, leg_end.lat, p.y);
 }
 
+snapped_leg snap_leg(const street_layers& layers, breadcrumb& leg_start, breadcrumb& leg_end)
+{
+    snapped_leg leg{nearest_street_node(layers, leg_start.lat, leg_start.lon),
+                    nearest_street_node(layers, leg_end.lat, leg_end.lon)};
+    if (!leg)
+        return {};
+    widen_leg(leg_start, leg_end, leg.start.street->nodes[size_t(leg.start.node)]);
+    widen_leg(leg_start, leg_end, leg.end.street->nodes[size_t(leg.end.node)]);
+    return leg;
+}
+
 }  // namespace quill

@@ -10,6 +10,7 @@
 #include "common/text_format.h"
 #include "desk/mapdata/county_index.h"
 #include "desk/mapdata/layer_reader.h"
+#include "desk/routes/shortest_route.h"
 
 namespace quill {
 
@@ -65,8 +66,8 @@ int32_t clamp_to_int32(int64_t v)
 class route_search {
 public:
     route_search(route_set& routes, const tiger_street& target, int target_node, const street_layers& candidates,
-                 progress_sink* progress)
-        : routes_(routes), target_(target), target_node_(target_node), progress_(progress)
+                 uint64_t memory_budget, progress_sink* progress)
+        : routes_(routes), target_(target), target_node_(target_node), progress_(progress), budget_(memory_budget)
     {
         set_tail_ = routes_.routes.last();
         if (target_node_ >= 0 && target_node_ < target_.node_count())
@@ -75,6 +76,7 @@ public:
             for (const tiger_street& s : candidates[size_t(layer - 1)])
                 if (!s.nodes.empty())
                     candidates_.push_back(candidate_of(s, int32_t(layer - 1)));
+        held_ += candidates_.capacity() * sizeof(candidate);
     }
 
     struct entry {
@@ -102,11 +104,15 @@ public:
                 return false;
             }
             stack.emplace_back(c, dir);
+            working_ = stack.capacity() * sizeof(exhaustive_step) + path_.capacity() * sizeof(entry);
             return true;
         };
         auto hand_up = [&] {
-            if (!stack.empty() && result)
+            if (!stack.empty() && result) {
+                if (stack.back().first)
+                    held_ += sizeof(std::unique_ptr<route>);  // an entry of its others
                 stack.back().keep(std::move(result));
+            }
         };
         if (!enter(start, direction))
             return result;
@@ -147,6 +153,8 @@ public:
                 return;
             }
             stack.push_back({c, endpoints_of(c), 0});
+            held_ += stack.back().endpoints.capacity() * sizeof(endpoint);
+            working_ = stack.capacity() * sizeof(likely_step) + path_.capacity() * sizeof(entry);
         };
         enter(start);
         while (!stack.empty() && !arrived) {
@@ -158,6 +166,7 @@ public:
                 continue;
             }
             pop();
+            held_ -= step.endpoints.capacity() * sizeof(endpoint);
             stack.pop_back();
         }
         for (size_t i = 0; i < stack.size(); ++i)
@@ -168,6 +177,10 @@ public:
     void add_to_set(std::unique_ptr<route> r) { set_tail_ = routes_.routes.insert_after(std::move(r), set_tail_); }
     std::unique_ptr<route> take_found() { return std::move(found_); }
     long steps() const { return steps_; }
+    bool cancelled() const { return cancelled_ && !memory_stop_; }
+    bool memory_stop() const { return memory_stop_; }
+    // Out of memory ends the search as the budget does.
+    void ran_out_of_memory() { memory_stop_ = cancelled_ = true; }
     bool target_valid() const { return target_node_ >= 0 && target_node_ < target_.node_count(); }
 
 private:
@@ -291,6 +304,7 @@ private:
         const geo_point p = c.street->nodes[size_t(c.node)];
         auto [it, added] = turns_.try_emplace(key_of(p));
         if (added) {
+            held_ += sizeof(*it) + 2 * sizeof(void*);  // the hash node and its bucket
             for (const candidate& k : candidates_) {
                 if (p.x < k.min_x || p.x > k.max_x || p.y < k.min_y || p.y > k.max_y)
                     continue;
@@ -299,6 +313,7 @@ private:
                 if (j >= 0)
                     it->second.push_back({&s, int32_t(j), k.layer});
             }
+            held_ += it->second.capacity() * sizeof(turn);
         }
         return &it->second;
     }
@@ -316,6 +331,10 @@ private:
             progress_->set_status(format_text("%ld %s Node %d", steps_, c.street->name, int(c.node)));
         if (cancelled_)
             return false;
+        if (held_ + working_ > budget_) {
+            memory_stop_ = cancelled_ = true;  // stops as Cancel does
+            return false;
+        }
         if (progress_ && progress_->poll()) {
             cancelled_ = true;  // every further step answers not found
             return false;
@@ -341,6 +360,7 @@ private:
     std::unique_ptr<route> copy_path()
     {
         auto r = std::make_unique<route>();
+        held_ += route_record_bytes(int(path_.size()));
         route_node* tail = nullptr;
         for (const entry& e : path_)
             tail = r->path.insert_after(std::make_unique<route_node>(copy_of(e.street), e.node, e.layer), tail);
@@ -350,16 +370,20 @@ private:
     const std::shared_ptr<const tiger_street>& copy_of(const tiger_street* street)
     {
         std::shared_ptr<const tiger_street>& copy = copies_[street];
-        if (!copy)
+        if (!copy) {
             copy = route_node::copy_of(*street);
+            held_ += street_copy_bytes(*copy) + sizeof(*copies_.find(street)) + 2 * sizeof(void*);
+        }
         return copy;
     }
 
     const node_distance& nearest_of(const tiger_street& street)
     {
         auto it = nearest_.find(&street);
-        if (it == nearest_.end())
+        if (it == nearest_.end()) {
             it = nearest_.emplace(&street, nearest_node(street, target_position_.y, target_position_.x)).first;
+            held_ += sizeof(*it) + 2 * sizeof(void*);
+        }
         return it->second;
     }
 
@@ -371,6 +395,10 @@ private:
     route* set_tail_ = nullptr;
     long steps_ = 0;
     bool cancelled_ = false;
+    uint64_t budget_;
+    uint64_t held_ = 0;     // routes, street copies, caches: what stays until the search ends
+    uint64_t working_ = 0;  // the step stack and the path, as deep as they are now
+    bool memory_stop_ = false;
     std::vector<entry> path_;
     std::unordered_map<int32_t, int> on_path_;  // tlid -> entries on the path
     std::vector<candidate> candidates_;
@@ -422,34 +450,65 @@ route_search_result find_routes(route_set& routes, const tiger_street& start_str
                                 const tiger_street& end_street, int end_node, const street_layers& candidates,
                                 bool likely, user_interaction& ui)
 {
+    route_search_options options;
+    options.kind = likely ? route_search_kind::likely : route_search_kind::exhaustive;
+    return find_routes(routes, start_street, start_node, start_layer, end_street, end_node, candidates, options, ui);
+}
+
+route_search_result find_routes(route_set& routes, const tiger_street& start_street, int start_node, int start_layer,
+                                const tiger_street& end_street, int end_node, const street_layers& candidates,
+                                const route_search_options& options, user_interaction& ui)
+{
     for (int k = 0; k < layer_count; ++k)
         routes.candidates[size_t(k)] = &candidates[size_t(k)];
     std::unique_ptr<progress_sink> progress = ui.open_progress(true);
     long steps = 0;
-    std::unique_ptr<route_search> search;
-    try {
-        search = std::make_unique<route_search>(routes, end_street, end_node, candidates, progress.get());
-        if (start_node >= 0 && start_node < start_street.node_count() && search->target_valid()) {
-            const route_search::entry start{&start_street, int32_t(start_node), int32_t(start_layer)};
-            if (likely) {
-                if (search->likely(start))
-                    search->add_to_set(search->take_found());
-            } else {
-                if (std::unique_ptr<route> forward = search->exhaustive(start, +1))
-                    search->add_to_set(std::move(forward));
-                if (std::unique_ptr<route> backward = search->exhaustive(start, -1))
-                    search->add_to_set(std::move(backward));
-            }
+    route_search_result result;
+    const bool ends_valid = start_node >= 0 && start_node < start_street.node_count() && end_node >= 0 &&
+                            end_node < end_street.node_count();
+    if (options.kind == route_search_kind::shortest) {
+        if (ends_valid) {
+            shortest_route_search search(start_street, start_node, start_layer, end_street, end_node, candidates,
+                                         options.memory_budget, progress.get());
+            if (std::unique_ptr<route> found = search.run())
+                routes.routes.insert_after(std::move(found), routes.routes.last());
+            steps = search.steps();
+            result.stop = search.stop();
         }
-    } catch (const std::bad_alloc&) {
-        // Out of memory ends the search; the routes completed so far stay.
+    } else {
+        std::unique_ptr<route_search> search;
+        try {
+            search = std::make_unique<route_search>(routes, end_street, end_node, candidates, options.memory_budget,
+                                                    progress.get());
+            if (ends_valid) {
+                const route_search::entry start{&start_street, int32_t(start_node), int32_t(start_layer)};
+                if (options.kind == route_search_kind::likely) {
+                    if (search->likely(start))
+                        search->add_to_set(search->take_found());
+                } else {
+                    if (std::unique_ptr<route> forward = search->exhaustive(start, +1))
+                        search->add_to_set(std::move(forward));
+                    if (std::unique_ptr<route> backward = search->exhaustive(start, -1))
+                        search->add_to_set(std::move(backward));
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            // The routes completed so far stay, and the user learns why it stopped.
+            if (search)
+                search->ran_out_of_memory();
+            else
+                result.stop = route_search_stop::memory_limit;
+        }
+        if (search) {
+            steps = search->steps();
+            if (search->memory_stop())
+                result.stop = route_search_stop::memory_limit;
+            else if (search->cancelled())
+                result.stop = route_search_stop::cancelled;
+        }
     }
-    if (search)
-        steps = search->steps();
-    search.reset();
     routes.candidates = {};
 
-    route_search_result result;
     float best_length = 0;
     for (route& r : routes.routes) {
         r.step_count = steps;
@@ -461,6 +520,17 @@ route_search_result find_routes(route_set& routes, const tiger_street& start_str
     }
     result.found = !routes.empty();
     return result;
+}
+
+std::string route_search_stop_text(const route_search_result& result, int routes_found)
+{
+    switch (result.stop) {
+    case route_search_stop::memory_limit:
+        return format_text("Route search stopped after %d routes: memory limit reached", routes_found);
+    case route_search_stop::cancelled: return format_text("Route search cancelled after %d routes", routes_found);
+    case route_search_stop::finished: break;
+    }
+    return {};
 }
 
 float route_length(const route& r)

@@ -11,6 +11,7 @@
 #include "desk/mapdata/county_index_entry.h"
 #include "desk/mapdata/street_layers.h"
 #include "desk/routes/route.h"
+#include "desk/routes/route_memory.h"
 
 namespace quill {
 
@@ -54,10 +55,32 @@ void gather_candidates(const street_layers& layers, const candidate_files& files
                        const geo_point& leg_end, street_layers& candidates, bool memory_only,
                        user_interaction& ui);
 
+enum class route_search_kind {
+    exhaustive,  // every route
+    likely,      // the first route the greedy search reaches
+    shortest,    // the one route of least route_length
+};
+
+struct route_search_options {
+    route_search_kind kind = route_search_kind::exhaustive;
+    // Bytes the search may hold in routes, paths and its working lists.
+    uint64_t memory_budget = default_route_memory_budget();
+};
+
+enum class route_search_stop {
+    finished,
+    cancelled,     // Cancel in the progress window
+    memory_limit,  // the memory budget was reached (or memory ran out)
+};
+
 struct route_search_result {
     bool found = false;
     const route* best = nullptr;  // the first of the shortest routes
+    route_search_stop stop = route_search_stop::finished;
 };
+
+// What a search that ended early tells the user, or "" when it finished.
+std::string route_search_stop_text(const route_search_result& result, int routes_found);
 
 // Searches from start_street's start_node to end_street's end_node through
 // the candidates: every route (exhaustive) or the first that the greedy
@@ -65,6 +88,11 @@ struct route_search_result {
 route_search_result find_routes(route_set& routes, const tiger_street& start_street, int start_node, int start_layer,
                                 const tiger_street& end_street, int end_node, const street_layers& candidates,
                                 bool likely, user_interaction& ui);
+// The same with the kind of search and the memory budget chosen. A search
+// that reaches the budget stops as Cancel stops it and keeps its routes.
+route_search_result find_routes(route_set& routes, const tiger_street& start_street, int start_node, int start_layer,
+                                const tiger_street& end_street, int end_node, const street_layers& candidates,
+                                const route_search_options& options, user_interaction& ui);
 
 // Miles, accumulated in single precision.
 float route_length(const route& r);

@@ -21,6 +21,7 @@ public:
     // answer is true.
     bool append(std::string_view bytes);
     bool empty() const { return taken_ == text_.size(); }
+    size_t limit() const { return limit_; }
     std::string waiting() const { return text_.substr(taken_); }
 
     // When no complete line waits: false, line untouched. Otherwise line =

@@ -1,9 +1,12 @@
 #include "desk/serial/serial_monitor.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "common/text_format.h"
 #include "common/user_interaction.h"
 #include "desk/serial/breadcrumb_sink.h"
-#include "desk/serial/serial_port.h"
+#include "desk/serial/monitor_link.h"
 
 namespace quill {
 
@@ -11,7 +14,7 @@ const char gps_init_text[] = "ASTRAL";
 const char send_all_request_text[] = "QDBSendAll\r\n";
 const char test_sentence_text[] = "$GPGGA,170834,4124.8963,N,08151.6838,W,1,05,1.5,280.2,M,-34.0,M, ,*75";
 
-serial_monitor::serial_monitor(serial_port& link, monitor_display& display, breadcrumb_sink& trail,
+serial_monitor::serial_monitor(monitor_link& link, monitor_display& display, breadcrumb_sink& trail,
                                user_interaction& ui)
     : link_(link), display_(display), trail_(trail), ui_(ui)
 {
@@ -27,7 +30,7 @@ void serial_monitor::set_up_controls()
 {
     refresh_status();
     refresh_status();
-    display_.enable_send_init(link_.attached() != nullptr);
+    display_.enable_send_init(link_.receiving());
 }
 
 bool serial_monitor::refresh_status()
@@ -61,7 +64,7 @@ void serial_monitor::tick()
 
 void serial_monitor::send_request(const std::string& text)
 {
-    if (!link_.attached()) {
+    if (!link_.receiving()) {
         display_.enable_send_init(false);
         return;
     }
@@ -98,8 +101,11 @@ void serial_monitor::toggle_log()
     if (!ui_.choose_save_file(path, "text file (*.txt)\n*.txt", ".txt"))
         return;
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    if (!file) {
+        const int error = errno;
+        ui_.show_message(format_text("Unable to create the log file %s: %s.", path.c_str(), std::strerror(error)));
         return;
+    }
     log_ = file;
     display_.set_log_caption("Stop Log");
 }

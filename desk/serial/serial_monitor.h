@@ -13,7 +13,7 @@
 namespace quill {
 
 class breadcrumb_sink;
-class serial_port;
+class monitor_link;
 class user_interaction;
 
 // The monitor window's controls.
@@ -38,9 +38,9 @@ public:
 
 class serial_monitor : private nmea_output {
 public:
-    // trail: the trail of the window's document, which receives the
-    // handheld's points.
-    serial_monitor(serial_port& link, monitor_display& display, breadcrumb_sink& trail, user_interaction& ui);
+    // link: the serial port, or another source of lines; trail: the trail
+    // of the window's document, which receives the handheld's points.
+    serial_monitor(monitor_link& link, monitor_display& display, breadcrumb_sink& trail, user_interaction& ui);
     ~serial_monitor() override;
     serial_monitor(const serial_monitor&) = delete;
     serial_monitor& operator=(const serial_monitor&) = delete;
@@ -56,7 +56,8 @@ public:
     void send_all_request();
     // The fixed test sentence.
     void feed_test_sentence();
-    // The Log button: starts (asking for the file) or stops logging.
+    // The Log button: starts (asking for the file) or stops logging. A file
+    // that cannot be created is said in a message box; logging stays off.
     void toggle_log();
     bool logging() const { return log_ != nullptr; }
 
@@ -68,7 +69,7 @@ private:
     void show_parser_status(const std::string& text) override;
     void log_item(const std::string& text) override;
 
-    serial_port& link_;
+    monitor_link& link_;
     monitor_display& display_;
     breadcrumb_sink& trail_;
     user_interaction& ui_;

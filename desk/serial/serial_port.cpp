@@ -127,6 +127,12 @@ bool serial_port::open_port(std::string& error_text)
         error_text = setup_error(error);
         return false;
     }
+    {
+        // What an earlier session left (a line cut off when its device went
+        // away) would spoil the first line of this one.
+        std::lock_guard<std::mutex> hold(texts_.mutex);
+        texts_.receive_text = received_text(texts_.receive_text.limit());
+    }
     reader_ = std::make_unique<serial_thread_read>(device_, texts_);
     if (!reader_->start()) {
         reader_.reset();
@@ -150,6 +156,9 @@ void serial_port::close_port()
         device_.close();
         is_open_ = false;
     }
+    std::lock_guard<std::mutex> hold(texts_.mutex);
+    texts_.reader_error_text.clear();
+    reader_end_text_.clear();
 }
 
 void serial_port::send(const char* bytes, size_t length)
@@ -189,10 +198,18 @@ bool serial_port::check_status(comm_status& status, std::string& error_text)
     }
     {
         std::lock_guard<std::mutex> hold(texts_.mutex);
-        // The reader's messages wait until some received text waits too.
-        if (!texts_.receive_text.empty() && !texts_.reader_error_text.empty()) {
+        // The reader's messages wait until some received text waits too,
+        // unless the reader has ended: then no text will ever come, and the
+        // message why stays on show while the port is open.
+        const bool reader_ended = reader_ && reader_->stopped();
+        if (!texts_.reader_error_text.empty() && (!texts_.receive_text.empty() || reader_ended)) {
             error_text += texts_.reader_error_text;
+            if (reader_ended)
+                reader_end_text_ = texts_.reader_error_text;
             texts_.reader_error_text.clear();
+            usable = true;
+        } else if (reader_ended && !reader_end_text_.empty()) {
+            error_text += reader_end_text_;
             usable = true;
         }
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "desk/serial/monitor_link.h"
 #include "desk/serial/serial_thread_read.h"
 #include "platform/serial_device.h"
 
@@ -23,11 +24,11 @@ std::string describe_line_errors(uint32_t bits);
 // Appends prefix, a space, the system's text for error and "\r\n".
 void append_system_error(const std::string& prefix, std::string& text, int error);
 
-class serial_port {
+class serial_port : public monitor_link {
 public:
     // Message boxes of the write path go to ui (none: not shown).
     explicit serial_port(user_interaction* ui = nullptr) : ui_(ui) {}
-    ~serial_port();
+    ~serial_port() override;
     serial_port(const serial_port&) = delete;
     serial_port& operator=(const serial_port&) = delete;
 
@@ -54,22 +55,25 @@ public:
     bool is_open() const { return is_open_; }
 
     // Writes all bytes when open; failures show a message box.
-    void send(const char* bytes, size_t length);
+    void send(const char* bytes, size_t length) override;
 
     // Takes the first complete line (without its "\r\n") of the received
     // text; answers whether that line is not empty.
-    bool take_line(std::string& line);
+    bool take_line(std::string& line) override;
     // The received text not yet taken.
     std::string pending_text();
 
     // Empties error_text, then fills status and error_text. Answers true
     // when the status is not usable: the device did not answer and no
-    // message of the reader was moved.
-    bool check_status(comm_status& status, std::string& error_text);
+    // message of the reader was moved. Once the reader has ended on its own
+    // (the device went away) its last message is reported with every call
+    // until the port is closed.
+    bool check_status(comm_status& status, std::string& error_text) override;
 
     bool attach(doc_quilldesk* document);
     void detach() { attached_document_ = nullptr; }
     doc_quilldesk* attached() const { return attached_document_; }
+    bool receiving() const override { return attached_document_ != nullptr; }
 
     void set_user_interaction(user_interaction* ui) { ui_ = ui; }
 
@@ -80,6 +84,8 @@ private:
     serial_device device_;
     serial_shared_texts texts_;
     std::unique_ptr<serial_thread_read> reader_;
+    // The message with which the reader ended, shown until the port closes.
+    std::string reader_end_text_;
 };
 
 }  // namespace quill

@@ -13,6 +13,8 @@ namespace {
 // text either.
 const char dropped_message[] = "Received text full: oldest lines dropped\r\n";
 
+const char device_gone_message[] = "The device hung up; Stop GPS and Start GPS connect again.\r\n";
+
 }  // namespace
 
 bool serial_thread_read::start()
@@ -54,10 +56,17 @@ void serial_thread_read::run()
             break;
         }
         case serial_device::read_result::woken:
-        case serial_device::read_result::closed:
-            // Woken by close, or the device went away: end without a message.
+            // Woken by close.
             stop_ = true;
             break;
+        case serial_device::read_result::closed: {
+            // The device went away (a receiver unplugged, the other end of a
+            // pseudo-terminal closed): said once, as nothing more will come.
+            std::lock_guard<std::mutex> hold(texts_.mutex);
+            texts_.reader_error_text += device_gone_message;
+            stop_ = true;
+            break;
+        }
         case serial_device::read_result::failed: {
             // Reported once; a device that fails a read keeps failing, and
             // waiting again would only spin and grow the message text.

@@ -27,15 +27,16 @@ using texts = std::vector<std::string>;
 
 const texts help_items{"&Help Topics", "Contents", "&About"};
 const texts window_items{"&New Window", "&Cascade", "&Tile", "&Arrange Icons"};
-const texts gps_items{"Start GPS", "Stop GPS"};
+const texts gps_items{"Start GPS", "Stop GPS", "-", "Connect to gpsd", "Disconnect", "Follow GPS"};
 const texts bars_items{"&Toolbar", "&Status Bar"};
 
 texts map_file_items(bool overview)
 {
-    texts items{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close", "&Import Subset", "Export &Subset"};
+    texts items{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close", "&Save\tCtrl+S", "Save &As...", "&Import Subset",
+                "Export &Subset"};
     if (!overview)
         items.push_back("&Import Waypoints");
-    for (const char* text : {"Export &Waypoints", "Export &Map...", "-", "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...",
+    for (const char* text : {"Export &Waypoints", "Export &Map...", "Import GPX...", "Export GPX...", "-", "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...",
                              "&Configuration", "S&erial Configuration", "-", "Recent File", "-", "E&xit"})
         items.push_back(text);
     return items;
@@ -183,8 +184,6 @@ TEST_F(app_test, document_commands_need_a_handler)
     // Dialog commands of the document's table: nothing runs them yet.
     EXPECT_FALSE(frame().router().state_of(cmd_find_street).enabled);
     EXPECT_FALSE(frame().run(cmd_find_street));
-    // Without the serial link the GPS commands have nothing to run either.
-    EXPECT_FALSE(frame().router().state_of(cmd_start_gps).enabled);
 
     int runs = 0;
     map_document* ran_on = nullptr;
@@ -473,7 +472,8 @@ TEST_F(app_test, main_frame_takes_its_stored_placement)
 TEST_F(app_test, monitor_opens_once_per_document_with_its_own_menu)
 {
     start();
-    EXPECT_FALSE(frame().router().state_of(cmd_monitor).enabled);  // no monitor view in this build
+    EXPECT_TRUE(frame().router().state_of(cmd_monitor).enabled);
+    // A stand-in view counts how often the monitor is made.
     int made = 0;
     app->set_monitor_view_factory([&](map_document&) {
         ++made;

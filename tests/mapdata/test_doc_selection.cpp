@@ -237,12 +237,27 @@ TEST_F(doc_selection, start_gps_opens_the_monitor_and_the_port_for_this_document
     EXPECT_FALSE(views.timer_running);
     EXPECT_EQ(views.monitors_shown, 2);
 
-    // A closed document leaves no pointer to itself in the port.
+    // Stop GPS from another document ends the link and the owner's ticks.
+    port.device = pty.slave_path();
+    doc->start_gps();
+    ASSERT_TRUE(views.timer_running);
+    test::recording_views other_views;
+    doc_quilldesk other(settings, store, ui);
+    other.views = &other_views;
+    other.serial_port = &port;
+    ASSERT_TRUE(other.state_of(cmd_stop_gps).enabled);
+    other.handle_command(cmd_stop_gps);
+    EXPECT_FALSE(port.is_open());
+    EXPECT_FALSE(views.timer_running);
+    EXPECT_EQ(port.attached(), nullptr);
+
+    // A closed document leaves no pointer to itself in the port, and no
+    // link running for nobody.
     port.device = pty.slave_path();
     doc->start_gps();
     doc.reset();
     EXPECT_EQ(port.attached(), nullptr);
-    port.close_port();
+    EXPECT_FALSE(port.is_open());
 }
 
 TEST_F(doc_selection, handheld_points_join_the_trail)

@@ -5,9 +5,11 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "common/text_format.h"
 #include "desk/mapdata/county_index.h"
 #include "desk/mapdata/layer_reader.h"
 #include "desk/mapdata/place_point.h"
@@ -88,59 +90,76 @@ TEST_F(QuillprepRoute, PrintsTheLegTheRoutesAndTheBestRoute)
         // north, where a block east is a little shorter.
         {"every route, corner to corner, degrees", "route 38.9 -77.0 38.91 -76.98", 0,
          "A St:0 -> B St:2\n"
+         "Search: every route\n"
          "Streets=6 Length=1.78 miles\n"
          "Streets=6 Length=1.78 miles\n"
          "Streets=6 Length=1.78 miles\n"
          "Streets=6 Length=1.78 miles\n"
-         "Route Count=29 Length=1\n"
-         "    A St 0\n    1st St 0\n    1st St 1\n    B St 0\n    B St 1\n    B St 2\n"},
+         "Best route: 1.78 miles, 29 search steps\n"
+         "    A St 0.00 miles\n    1st St 0.70 miles\n    B St 1.08 miles\n"},
         // Along A St first (nearer), but B St is entered at its target node,
         // which the greedy search never stops on; so back to 1st St.
         {"the greedy search, micro-degrees", "route 38900000 -77000000 38910000 -76980000 --likely", 0,
          "A St:0 -> B St:2\n"
+         "Search: likely streets\n"
          "Streets=4 Length=1.78 miles\n"
-         "Route Count=7 Length=1\n"
-         "    A St 0\n    1st St 1\n    B St 1\n    B St 2\n"},
+         "Best route: 1.78 miles, 7 search steps\n"
+         "    A St 0.00 miles\n    1st St 0.70 miles\n    B St 1.08 miles\n"},
         // The points' own leg box holds no street; the snapped corners do.
         {"points between the streets: the leg widens to the snapped nodes",
          "route 38.904 -76.999 38.906 -76.981 --box -77.01 38.93 -76.97 38.89", 0,
          "A St:0 -> B St:2\n"
+         "Search: every route\n"
          "Streets=6 Length=1.78 miles\n"
          "Streets=6 Length=1.78 miles\n"
          "Streets=6 Length=1.78 miles\n"
          "Streets=6 Length=1.78 miles\n"
-         "Route Count=29 Length=1\n"
-         "    A St 0\n    1st St 0\n    1st St 1\n    B St 0\n    B St 1\n    B St 2\n"},
+         "Best route: 1.78 miles, 29 search steps\n"
+         "    A St 0.00 miles\n    1st St 0.70 miles\n    B St 1.08 miles\n"},
         {"the points' own box loads only the cross streets", "route 38.904 -76.999 38.906 -76.981", 1,
          "1st St:0 -> 2nd St:1\n"
+         "Search: every route\n"
          "No routes reached the destination\n"},
         {"a box that loads A St and the cross streets only",
          "route 38.9 -77.0 38.91 -76.98 --box -77.001 38.9001 -76.979 38.8999", 0,
          "A St:0 -> 2nd St:1\n"
+         "Search: every route\n"
          "Streets=5 Length=1.78 miles\n"
-         "Route Count=13 Length=1\n"
-         "    A St 0\n    A St 1\n    A St 2\n    2nd St 0\n    2nd St 1\n"},
+         "Best route: 1.78 miles, 13 search steps\n"
+         "    A St 1.08 miles\n    2nd St 0.70 miles\n"},
         {"layer 5 switched off: memory has no way up to C St", "route 38.9 -77.0 38.92 -76.98 --layers-off 5", 1,
          "A St:0 -> C St:2\n"
+         "Search: every route\n"
          "No routes reached the destination\n"},
         {"layer 5 switched off: the layer files have the alley",
          "route 38.9 -77.0 38.92 -76.98 --layers-off 5 --files", 0,
          "A St:0 -> C St:2\n"
+         "Search: every route\n"
          "Streets=9 Length=2.47 miles\n"
          "Streets=11 Length=3.56 miles\n"
          "Streets=9 Length=2.47 miles\n"
-         "Route Count=55 Length=2\n"
-         "    A St 0\n    1st St 0\n    1st St 1\n    B St 0\n    B St 1\n    Alley 0\n    Alley 1\n"
-         "    C St 1\n    C St 2\n"},
+         "Best route: 2.47 miles, 55 search steps\n"
+         "    A St 0.00 miles\n    1st St 0.70 miles\n    B St 0.54 miles\n    Alley 0.70 miles\n"
+         "    C St 0.54 miles\n"},
         {"layer 5 dropped by the display cut-off", "route 38.9 -77.0 38.92 -76.98 --cutoff 6 --likely", 1,
          "A St:0 -> C St:2\n"
+         "Search: likely streets\n"
          "No routes reached the destination\n"},
         {"layer 5 dropped by the display cut-off: the files have it",
          "route 38.9 -77.0 38.92 -76.98 --cutoff 6 --files --likely", 0,
          "A St:0 -> C St:2\n"
+         "Search: likely streets\n"
          "Streets=5 Length=2.47 miles\n"
-         "Route Count=8 Length=2\n"
-         "    A St 0\n    1st St 1\n    B St 1\n    Alley 1\n    C St 2\n"},
+         "Best route: 2.47 miles, 8 search steps\n"
+         "    A St 0.00 miles\n    1st St 0.70 miles\n    B St 0.54 miles\n    Alley 0.70 miles\n"
+         "    C St 0.54 miles\n"},
+        {"only the shortest route", "route 38.9 -77.0 38.92 -76.98 --layers-off 5 --files --shortest", 0,
+         "A St:0 -> C St:2\n"
+         "Search: shortest route\n"
+         "Streets=9 Length=2.47 miles\n"
+         "Best route: 2.47 miles, 18 search steps\n"
+         "    A St 0.00 miles\n    1st St 0.70 miles\n    B St 0.54 miles\n    Alley 0.70 miles\n"
+         "    C St 0.54 miles\n"},
         {"no street near the points", "route 40.0 -100.0 40.1 -100.1", 1,
          "No street loaded to start or end the route at\n"},
     };
@@ -149,6 +168,39 @@ TEST_F(QuillprepRoute, PrintsTheLegTheRoutesAndTheBestRoute)
         EXPECT_EQ(output, r.output) << r.what;
         EXPECT_EQ(errors, "") << r.what;
     }
+}
+
+// A search that reaches its memory budget keeps and prints the routes it
+// found, says on standard error why it stopped, and ends with status 3.
+TEST_F(QuillprepRoute, StopsAtTheMemoryBudgetAndSaysSo)
+{
+    // Every way across a 7 by 7 grid is far more than a megabyte of routes.
+    std::vector<tiger_street> east, north;
+    for (int i = 0; i < 7; ++i) {
+        std::vector<geo_point> e, n;
+        for (int k = 0; k < 7; ++k) {
+            e.push_back({x0 + k * 1000, y0 + i * 1000});
+            n.push_back({x0 + i * 1000, y0 + k * 1000});
+        }
+        east.push_back(make_street(11, 1, 100 + i, "East", e));
+        north.push_back(make_street(11, 1, 200 + i, "North", n));
+    }
+    test::write_streets(dir.file(layer_file_name(3)), east);
+    test::write_streets(dir.file(layer_file_name(4)), north);
+    test::write_streets(dir.file(layer_file_name(5)), {});
+    county_list index;
+    test::scripted_interaction ui;
+    ASSERT_TRUE(build_indices(index, dir.dir(), dir.dir(), ui));
+
+    const std::string leg = "route 38.9 -77.0 38.906 -76.994 --box -77.01 38.91 -76.99 38.89";
+    EXPECT_EQ(quillprep(leg + " --memory 1"), 3) << errors;
+    EXPECT_EQ(output.rfind("East:0 -> East:6\nSearch: every route\nStreets=", 0), 0u) << output;
+    EXPECT_NE(output.find("Best route: "), std::string::npos) << output;
+    const size_t routes = size_t(std::count(output.begin(), output.end(), '=')) / 2;
+    EXPECT_EQ(errors, format_text("Route search stopped after %d routes: memory limit reached\n", int(routes)));
+
+    EXPECT_EQ(quillprep(leg + " --shortest --memory 1"), 0) << errors;
+    EXPECT_EQ(errors, "");
 }
 
 TEST_F(QuillprepRoute, RefusesArgumentsItCannotRead)
@@ -164,6 +216,9 @@ TEST_F(QuillprepRoute, RefusesArgumentsItCannotRead)
         "route 38.9 -77.0 38.91 -76.98 --box -76.97 38.93 -77.01 38.89",  // west and east swapped
         "route 38.9 -77.0 38.91 -76.98 --box -77.01 38.89 -76.97 38.93",  // north and south swapped
         "route 38.9 -77.0 38.91 -76.98 --fastest",
+        "route 38.9 -77.0 38.91 -76.98 --likely --shortest",
+        "route 38.9 -77.0 38.91 -76.98 --memory 0",
+        "route 38.9 -77.0 38.91 -76.98 --memory lots",
     };
     for (const char* arguments : rows) {
         EXPECT_EQ(quillprep(arguments), 2) << arguments;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "desk/serial/serial_monitor.h"
 #include "desk/serial/serial_port.h"
 #include "serial/serial_fakes.h"
@@ -127,11 +129,46 @@ TEST(serial_monitor, log_holds_the_items_between_two_presses)
                                                "\r\nChecksum error : 117 - 85\r\n" + gsv +
                                                "\r\nRecognize: GPGSV\r\n");
 
-    // A file that cannot be created leaves logging off.
-    rig.ui.save_files.push_back(dir.file("missing/folder/serial.log"));
+    // A file that cannot be created is said, and logging stays off.
+    const std::string missing = dir.file("missing/folder/serial.log");
+    rig.ui.save_files.push_back(missing);
     rig.monitor.toggle_log();
     EXPECT_FALSE(rig.monitor.logging());
     EXPECT_EQ(rig.display.log_caption, "Log");
+    ASSERT_EQ(rig.ui.messages.size(), 1u);
+    EXPECT_EQ(rig.ui.messages[0], "Unable to create the log file " + missing + ": No such file or directory.");
+}
+
+TEST(serial_monitor, a_device_that_goes_away_is_shown_until_stop_gps)
+{
+    auto rig = std::make_unique<monitor_rig>();
+    rig->start_gps();
+    ASSERT_TRUE(rig->receive("$GPGSV,3,3,10,24,06,166,35,28,09,271,36*7D\r\n$GPGSV,3,1"));
+    // The other end closes: what was received still reaches the list.
+    rig->pty.hang_up();
+    const char gone[] = "The device hung up; Stop GPS and Start GPS connect again.\r\n";
+    ASSERT_TRUE(wait_until([&] {
+        rig->monitor.tick();
+        return rig->display.errors == gone;
+    }));
+    for (int i = 0; i < 3; ++i)
+        rig->monitor.tick();
+    EXPECT_EQ(rig->display.errors, gone) << "stays on show";
+    EXPECT_EQ(rig->display.received.size(), 1u);
+    rig->port.close_port();
+    rig->monitor.tick();
+    EXPECT_EQ(rig->display.errors, "") << "Stop GPS clears it";
+
+    // A new receiver: the line cut off by the old one does not spoil the
+    // first line of the new one.
+    test::pty_pair again;
+    rig->port.device = again.slave_path();
+    std::string error_text;
+    ASSERT_TRUE(rig->port.open_port(error_text)) << error_text;
+    ASSERT_TRUE(again.send("hello\r\n"));
+    std::string line;
+    ASSERT_TRUE(wait_until([&] { return rig->port.take_line(line); }));
+    EXPECT_EQ(line, "hello");
 }
 
 }  // namespace

@@ -39,6 +39,17 @@ public:
     pty_pair& operator=(const pty_pair&) = delete;
 
     const std::string& slave_path() const { return slave_path_; }
+
+    // The device goes away: both of the test's ends close, so the program's
+    // open slave hangs up.
+    void hang_up()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+        if (slave_ >= 0)
+            ::close(slave_);
+        master_ = slave_ = -1;
+    }
     int master() const { return master_; }
     int slave() const { return slave_; }
 

@@ -47,6 +47,7 @@ public:
     std::deque<bool> yes_no_answers;    // empty: yes
     std::deque<int> report_answers;     // empty: answer_ok
     std::deque<std::string> values;     // empty: keep the value, answer OK
+    std::deque<bool> value_answers;     // OK (true) or Cancel of each prompt; empty: OK
     std::deque<std::string> open_files, save_files;  // empty: cancel
     int wait_depth = 0;
     int progress_windows_opened = 0;
@@ -75,6 +76,12 @@ public:
     bool ask_value(const std::string& prompt, std::string& value, const std::string* initial_text) override
     {
         questions.push_back(prompt);
+        if (!value_answers.empty()) {
+            const bool ok = value_answers.front();
+            value_answers.pop_front();
+            if (!ok)
+                return false;
+        }
         if (values.empty()) {
             if (initial_text)
                 value = *initial_text;

@@ -28,22 +28,28 @@ const char quillprep_usage[] =
     "                              loads that box as a map window would and lists what it\n"
     "                              holds (degrees with a decimal point, else micro-degrees;\n"
     "                              LIST: layer numbers such as 5,6,7)\n"
-    "  route LAT1 LON1 LAT2 LON2 [--box LEFT TOP RIGHT BOTTOM] [--likely] [--files]\n"
-    "                              the routes between two points, as the route dialog searches\n"
+    "  route LAT1 LON1 LAT2 LON2 [--box LEFT TOP RIGHT BOTTOM] [--likely | --shortest] [--files]\n"
+    "        [--memory MB]         the routes between two points, as the route dialog searches\n"
     "                              one leg: the box (by default the points' box and a quarter\n"
     "                              of it on every side) is loaded, both points snap to the\n"
     "                              nearest street node, every route is searched (--likely: the\n"
-    "                              greedy search) through the streets in memory (--files: read\n"
-    "                              from the layer files); takes --cutoff and --layers-off too\n"
+    "                              greedy search; --shortest: only the shortest route) through\n"
+    "                              the streets in memory (--files: read from the layer files);\n"
+    "                              the search holds at most MB megabytes (default: a quarter of\n"
+    "                              the memory, at most 4096) and stops there with exit status 3;\n"
+    "                              takes --cutoff and --layers-off too\n"
     "  render LEFT TOP RIGHT BOTTOM OUT.png|OUT.svg|OUT.pdf [--size WxH] [--dpi N]\n"
     "                              draws the box as a map window of WxH pixels (default\n"
     "                              1024x768) at N dots per inch (default 96) would show it,\n"
     "                              into a PNG image, an SVG picture or a PDF page; takes\n"
     "                              --cutoff and --layers-off too\n"
+    "  gpx-to-trail IN.gpx OUT.csv the track points of a GPX file as a trail file\n"
+    "  trail-to-gpx IN.csv OUT.gpx a trail file as the track of a GPX file\n"
     "\n"
     "The street layer files are in the tiger directory, the other map files in the data\n"
     "directory; both default to the settings of quilldesk, then to the bundled map.\n"
-    "Exit status: 0 done, 1 the command failed, 2 a usage error.\n";
+    "Exit status: 0 done, 1 the command failed, 2 a usage error, 3 a route search stopped at\n"
+    "its memory limit.\n";
 
 namespace {
 
@@ -66,9 +72,11 @@ const command_rule commands[] = {
     {"export-index", 1, 1, "1 output file", {}},
     {"info", 1, -1, "at least 1 file", {}},
     {"view", 4, 4, "4 numbers (LEFT TOP RIGHT BOTTOM)", {"--cutoff", "--layers-off"}},
-    {"route", 4, 4, "4 numbers (LAT1 LON1 LAT2 LON2)", {"--cutoff", "--layers-off", "--box", "--likely", "--files"}},
+    {"route", 4, 4, "4 numbers (LAT1 LON1 LAT2 LON2)", {"--cutoff", "--layers-off", "--box", "--likely", "--shortest", "--files", "--memory"}},
     {"render", 5, 5, "4 numbers (LEFT TOP RIGHT BOTTOM) and an output file",
      {"--cutoff", "--layers-off", "--size", "--dpi"}},
+    {"gpx-to-trail", 2, 2, "2 files (GPX in, trail out)", {}},
+    {"trail-to-gpx", 2, 2, "2 files (trail in, GPX out)", {}},
 };
 
 // The command options with the number of values each takes.
@@ -77,7 +85,8 @@ struct option_rule {
     int values;
 };
 const option_rule command_options[] = {{"--append", 0}, {"--cutoff", 1}, {"--layers-off", 1}, {"--box", 4},
-                                       {"--likely", 0}, {"--files", 0},  {"--size", 1},       {"--dpi", 1}};
+                                       {"--likely", 0}, {"--files", 0},  {"--size", 1},       {"--dpi", 1},
+                                       {"--shortest", 0}, {"--memory", 1}};
 
 bool whole_number(const char* text, long& value)
 {
@@ -135,6 +144,13 @@ command_line_result parse_command_line(int argc, const char* const* argv, quillp
             o.likely = true;
         } else if (a == "--files") {
             o.files = true;
+        } else if (a == "--shortest") {
+            o.shortest = true;
+        } else if (a == "--memory") {
+            if (!whole_number(argv[i + 1], o.memory_mb) || o.memory_mb <= 0) {
+                error = std::string("--memory needs a number of megabytes, not ") + argv[i + 1];
+                return command_line_result::error;
+            }
         } else if (a == "--cutoff") {
             if (!whole_number(argv[i + 1], o.cutoff) || o.cutoff < 0) {
                 error = std::string("--cutoff needs a number of streets, not ") + argv[i + 1];
@@ -179,6 +195,10 @@ command_line_result parse_command_line(int argc, const char* const* argv, quillp
             error = command + " does not take " + option;
             return command_line_result::error;
         }
+    }
+    if (o.likely && o.shortest) {
+        error = "route takes --likely or --shortest, not both";
+        return command_line_result::error;
     }
     const int words = int(o.words.size()) - 1;
     if (words < rule->min_words || (rule->max_words >= 0 && words > rule->max_words)) {

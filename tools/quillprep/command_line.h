@@ -15,6 +15,8 @@ struct quillprep_options {
     std::string layers_off;        // empty: the settings' switches
     std::vector<std::string> box;  // route: LEFT TOP RIGHT BOTTOM, or empty
     bool likely = false;           // route: the greedy search
+    bool shortest = false;         // route: the shortest route only
+    long memory_mb = 0;            // route: the search's memory; 0: the setting
     bool files = false;            // route: candidates from the layer files
     std::string size;              // render: WxH, or empty
     long dpi = 96;                 // render

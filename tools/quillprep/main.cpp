@@ -25,6 +25,8 @@
 #include "desk/prep/tiger_import.h"
 #include "desk/routes/route_leg.h"
 #include "desk/routes/route_search.h"
+#include "gpx_conversion.h"
+#include "desk/routes/route_streets.h"
 #include "map_file_info.h"
 #include "render_command.h"
 
@@ -236,28 +238,43 @@ int run_route(const std::vector<std::string>& words, const options& o, quill_set
     const bool loaded_cleanly = ui.messages_shown == 0;
 
     breadcrumb leg_start(0, lat1, lon1), leg_end(0, lat2, lon2);
-    const street_node start = nearest_street_node(document.layers, leg_start.lat, leg_start.lon);
-    const street_node end = nearest_street_node(document.layers, leg_end.lat, leg_end.lon);
-    if (!start || !end) {
+    const snapped_leg leg = snap_leg(document.layers, leg_start, leg_end);
+    if (!leg) {
         ui.show_message("No street loaded to start or end the route at");
         return 1;
     }
-    widen_leg(leg_start, leg_end, start.street->nodes[size_t(start.node)]);
-    widen_leg(leg_start, leg_end, end.street->nodes[size_t(end.node)]);
+    const street_node& start = leg.start;
+    const street_node& end = leg.end;
     std::printf("%s:%d -> %s:%d\n", start.street->name, start.node, end.street->name, end.node);
     std::fflush(stdout);
 
     street_layers candidates;
     document.routes.clear();
     document.gather_candidates({leg_start.lon, leg_start.lat}, {leg_end.lon, leg_end.lat}, candidates, !o.files);
+    route_search_options search;
+    search.kind = o.shortest ? route_search_kind::shortest
+                             : o.likely ? route_search_kind::likely : route_search_kind::exhaustive;
+    search.memory_budget = route_memory_budget_for(o.memory_mb > 0 ? o.memory_mb : settings.route_memory_mb);
+    std::printf("Search: %s\n", o.shortest ? "shortest route" : o.likely ? "likely streets" : "every route");
+    std::fflush(stdout);
     const route_search_result result = find_routes(document.routes, *start.street, start.node, start.layer,
-                                                   *end.street, end.node, candidates, o.likely, ui);
-    if (!result.found)
+                                                   *end.street, end.node, candidates, search, ui);
+    const std::string stopped = route_search_stop_text(result, document.routes.count());
+    if (!result.found && stopped.empty())
         ui.show_message("No routes reached the destination");
     for (const route& r : document.routes.routes)
         std::printf("Streets=%d Length=%.2f miles\n", r.path.count(), double(route_length(r)));
-    if (result.best)
-        std::fputs(console_text(route_text(*result.best)).c_str(), stdout);
+    if (result.best) {
+        std::printf("Best route: %.2f miles, %ld search steps\n", double(route_length(*result.best)),
+                    result.best->step_count);
+        for (const route_street& street : route_streets(*result.best))
+            std::printf("    %s %.2f miles\n", street.name.c_str(), double(street.miles));
+    }
+    if (!stopped.empty()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", stopped.c_str());
+        return 3;
+    }
     return result.found && loaded_cleanly ? 0 : 1;
 }
 
@@ -316,6 +333,10 @@ int main(int argc, char** argv)
     }
     if (command == "view")
         return run_view(o.words, o, settings, ui);
+    if (command == "gpx-to-trail")
+        return gpx_to_trail(o.words[1], o.words[2]);
+    if (command == "trail-to-gpx")
+        return trail_to_gpx(o.words[1], o.words[2]);
     if (command == "render")
         return run_render(o.words, o, settings, ui);
     if (command == "route")

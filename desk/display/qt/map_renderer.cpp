@@ -81,6 +81,16 @@ QPen solid_pen(const QColor& colour, int width)
     return QPen(QBrush(colour), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+QPen waypoint_line_pen(int dpi)
+{
+    return solid_pen(QColor(0, 220, 0), dpi / 20);
+}
+
+QPen waypoint_circle_pen(int dpi)
+{
+    return solid_pen(QColor(0, 150, 0), dpi / 40);
+}
+
 // Map to device units; the same arithmetic as detail_geometry, inline
 // because it runs for every node.
 struct device_transform {
@@ -378,12 +388,25 @@ void draw_trail(QPainter& dc, int dpi, const doc_quilldesk& doc, const device_tr
     }
 }
 
-void draw_waypoints(QPainter& dc, int dpi, const doc_quilldesk& doc, const device_transform& t, text_meter& meter,
-                    label_batch& labels)
+// The last position from gpsd: a filled dot in the trail's colour, larger
+// than the trail's circles so that it stands out among them.
+void draw_gps_marker(QPainter& dc, int dpi, const doc_quilldesk& doc, const device_transform& t)
+{
+    const int r = std::max(2, dpi / 12);
+    dc.setPen(solid_pen(doc.trail_color, std::max(1, dpi / 48)));
+    dc.setBrush(colorref_to_qcolor(doc.trail_color));
+    dc.drawEllipse(QPoint(t.x(doc.gps_position->x), t.y(doc.gps_position->y)), r, r);
+    dc.setBrush(Qt::white);
+}
+
+// Circles and connecting lines; the comments' labels are queued into labels
+// when it is given.
+void draw_waypoints(QPainter& dc, int dpi, const doc_quilldesk& doc, const device_transform& t, text_meter* meter,
+                    label_batch* labels)
 {
     const int r = dpi / 20;
-    const QPen line_pen = solid_pen(QColor(0, 220, 0), dpi / 20);
-    const QPen circle_pen = solid_pen(QColor(0, 150, 0), dpi / 40);
+    const QPen line_pen = waypoint_line_pen(dpi);
+    const QPen circle_pen = waypoint_circle_pen(dpi);
     dc.setBrush(Qt::white);
     const bool connected = doc.settings().connected_waypoints;
     bool first = true;
@@ -396,9 +419,9 @@ void draw_waypoints(QPainter& dc, int dpi, const doc_quilldesk& doc, const devic
         }
         dc.setPen(circle_pen);
         dc.drawEllipse(p, r, r);
-        if (!w.comment.empty())
-            labels.push_back(measured_point_label(meter, dpi, w.comment, waypoint_label_priority, p.x(), p.y(),
-                                                  waypoint_label_colour, label_kind_waypoint));
+        if (labels && meter && !w.comment.empty())
+            labels->push_back(measured_point_label(*meter, dpi, w.comment, waypoint_label_priority, p.x(), p.y(),
+                                                   waypoint_label_colour, label_kind_waypoint));
         previous = p;
         first = false;
     }
@@ -413,6 +436,56 @@ QFont map_font(int height, bool by_cell, int weight)
     f.setPixelSize(std::max(1, px));
     f.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
     return f;
+}
+
+QPen street_pen(int layer, int dpi)
+{
+    return solid_pen(layer_color(layer), dpi / street_width_divisor[layer - 1]);
+}
+
+void draw_street(QPainter& dc, const tiger_street& street, const geo_box& box, const detail_geometry& geometry)
+{
+    std::vector<QPoint> buffer;
+    stroke(dc, street.nodes, street.nodes.size(), device_transform(box, geometry), buffer);
+}
+
+void draw_highlight(QPainter& dc, const doc_quilldesk& doc, const detail_geometry& geometry)
+{
+    std::vector<QPoint> buffer;
+    const device_transform t(doc.view_box, geometry);
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, false);
+    dc.setPen(solid_pen(QColor(255, 255, 63), highlight_width));
+    for (const street_list& list : doc.selection)
+        stroke_streets(dc, list, t, buffer);
+    dc.restore();
+}
+
+void draw_waypoint_marks(QPainter& dc, int dpi, const doc_quilldesk& doc, const detail_geometry& geometry)
+{
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, false);
+    draw_waypoints(dc, dpi, doc, device_transform(doc.view_box, geometry), nullptr, nullptr);
+    dc.restore();
+}
+
+void draw_new_waypoint(QPainter& dc, int dpi, const doc_quilldesk& doc, const detail_geometry& geometry,
+                       int32_t lat, int32_t lon)
+{
+    const device_transform t(doc.view_box, geometry);
+    const QPoint p(t.x(lon), t.y(lat));
+    const int r = dpi / 20;
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, false);
+    dc.setBrush(Qt::white);
+    if (doc.settings().connected_waypoints && doc.waypoints.last()) {
+        const waypoint& last = *doc.waypoints.last();
+        dc.setPen(waypoint_line_pen(dpi));
+        dc.drawLine(QPoint(t.x(last.lon), t.y(last.lat)), p);
+    }
+    dc.setPen(waypoint_circle_pen(dpi));
+    dc.drawEllipse(p, r, r);
+    dc.restore();
 }
 
 void draw_labels(QPainter& dc, int dpi, label_list& labels)
@@ -464,7 +537,7 @@ void render_map(QPainter& dc, int /*dpi_x*/, int dpi_y, doc_quilldesk& doc, cons
     for (int k = last_layer; k >= first_layer; --k) {
         if (!settings.layer_switch(k))
             continue;
-        dc.setPen(solid_pen(layer_color(k), dpi / street_width_divisor[k - 1]));
+        dc.setPen(street_pen(k, dpi));
         stroke_streets(dc, doc.layers[k - 1], t, buffer);
     }
 
@@ -505,15 +578,14 @@ void render_map(QPainter& dc, int /*dpi_x*/, int dpi_y, doc_quilldesk& doc, cons
 
     if (doc.trail.first())
         draw_trail(dc, dpi, doc, t);
+    if (doc.gps_position)
+        draw_gps_marker(dc, dpi, doc, t);
     if (doc.waypoints.first())
-        draw_waypoints(dc, dpi, doc, t, meter, batch);
+        draw_waypoints(dc, dpi, doc, t, &meter, &batch);
 
     // The highlight is for the screen; a printed page leaves it out.
-    if (!printing && doc.has_selection()) {
-        dc.setPen(solid_pen(QColor(255, 255, 63), 8));
-        for (const street_list& list : doc.selection)
-            stroke_streets(dc, list, t, buffer);
-    }
+    if (!printing && doc.has_selection())
+        draw_highlight(dc, doc, geometry);
 
     dc.restore();
     labels.insert_all(batch);
@@ -549,20 +621,12 @@ void render_overview(QPainter& dc, int dpi_x, int dpi_y, doc_quilldesk& doc, ove
 
     // Summary of the selection.
     long count = 0, bytes = 0;
-    int32_t* sb = geometry.m_subsetBox;
-    sb[0] = empty_box_min;
-    sb[1] = empty_box_max;
-    sb[2] = empty_box_min;
-    sb[3] = empty_box_max;
+    geometry.measure_selection(doc.selection);
     std::vector<std::string> names;
     for (const street_list& list : doc.selection)
         for (const tiger_street& street : list) {
             ++count;
             bytes += 34 + 8 * long(street.node_count());
-            sb[0] = std::min(sb[0], street.min_x);
-            sb[1] = std::max(sb[1], street.max_x);
-            sb[2] = std::min(sb[2], street.min_y);
-            sb[3] = std::max(sb[3], street.max_y);
             if (street.name[0] != 0 && names.size() < 3)
                 names.emplace_back(street.name);
         }

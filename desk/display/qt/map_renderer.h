@@ -35,6 +35,24 @@ void render_overview(QPainter& dc, int dpi_x, int dpi_y, doc_quilldesk& doc, ove
 // in device pixels, the cell height (ascent + descent) with by_cell, else
 // the character (em) height; bold from weight 700.
 QFont map_font(int height, bool by_cell, int weight);
+
+// The pen of a road layer's streets (1..7) on a device of dpi.
+QPen street_pen(int layer, int dpi);
+// Strokes one street with the painter's pen.
+void draw_street(QPainter& dc, const tiger_street& street, const geo_box& box, const detail_geometry& geometry);
+
+// Width of the yellow highlight in device units, on every device.
+constexpr int highlight_width = 8;
+// The yellow highlight of every selected street (the last drawing step
+// before the labels).
+void draw_highlight(QPainter& dc, const doc_quilldesk& doc, const detail_geometry& geometry);
+// The waypoints' circles and connecting lines, without their labels.
+void draw_waypoint_marks(QPainter& dc, int dpi, const doc_quilldesk& doc, const detail_geometry& geometry);
+// A waypoint about to be appended at (lat, lon), drawn as the full drawing
+// draws it after the present last one.
+void draw_new_waypoint(QPainter& dc, int dpi, const doc_quilldesk& doc, const detail_geometry& geometry,
+                       int32_t lat, int32_t lon);
+
 // Places and draws every queued label; labels without room are dropped.
 void draw_labels(QPainter& dc, int dpi, label_list& labels);
 // Draws again, without placing anew, every placed label meeting rect.

@@ -1,16 +1,18 @@
 #include "desk/display/qt/view_quilldesk.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
 
-#include "desk/mapdata/doc_quilldesk.h"
+#include <algorithm>
 
-#if __has_include("desk/display/qt/map_renderer.h")
+#include "desk/display/qt/map_highlight.h"
 #include "desk/display/qt/map_renderer.h"
-#define QUILL_HAS_MAP_RENDERER 1
-#endif
+#include "desk/display/qt/shift_key.h"
+#include "desk/mapdata/doc_quilldesk.h"
 
 namespace quill {
 
@@ -19,6 +21,9 @@ view_quilldesk::view_quilldesk(doc_quilldesk& doc, QWidget* parent) : QWidget(pa
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(1, 1);
+    // The position text follows the mouse without a button down.
+    setMouseTracking(true);
+    watch_shift_key();
 }
 
 int32_t view_quilldesk::to_device_x(int32_t x) const
@@ -51,9 +56,19 @@ void view_quilldesk::fit()
     m_geometry.fit(m_doc.view_box);
 }
 
+void view_quilldesk::zoom_to_rect(const device_rect& rect)
+{
+    m_doc.load_view(m_geometry.zoom_box(m_doc.view_box, rect), nullptr);
+    emit document_changed();
+}
+
 void view_quilldesk::on_update()
 {
+    // The streets, the selection or the box may all have changed.
+    m_pictureStale = true;
+    m_indexStale = true;
     refit(false);
+    update();
 }
 
 namespace {
@@ -78,6 +93,7 @@ void view_quilldesk::refit(bool resized)
     fit();
     m_lastFitted = box;
     m_hasFitted = true;
+    m_pictureStale = true;
     update();
     if (resized)
         emit box_fitted();
@@ -91,14 +107,46 @@ command_state view_quilldesk::command_state_of(int)
 
 void view_quilldesk::run_command(int, bool) {}
 
-void view_quilldesk::paintEvent(QPaintEvent*)
+void view_quilldesk::render_picture()
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-#ifdef QUILL_HAS_MAP_RENDERER
-    m_labels.clear();
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(std::max(1, int(width() * ratio)), std::max(1, int(height() * ratio)));
+    if (m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio) {
+        m_picture = QImage(pixels, QImage::Format_RGB32);
+        m_picture.setDevicePixelRatio(ratio);
+    }
+    // Fonts and label sizes are measured on the picture as on the window.
+    m_picture.setDotsPerMeterX(int(logicalDpiX() / 0.0254 + 0.5));
+    m_picture.setDotsPerMeterY(int(logicalDpiY() / 0.0254 + 0.5));
+    m_picture.fill(Qt::white);
+    QPainter painter(&m_picture);
     render_map(painter, logicalDpiX(), logicalDpiY(), m_doc, m_geometry, m_labels, false);
-#endif
+    // A rubber band being dragged stays on the new picture.
+    if (m_band != band::none)
+        draw_band(painter, m_band, m_bandA, m_bandB);
+    painter.end();
+    m_pictureStale = false;
+    // So does the offset of a drag scroll under way.
+    if (m_dragMode == tool_drag_scrolling)
+        scroll_picture(m_dragLast.x() - m_dragStart.x(), m_dragLast.y() - m_dragStart.y());
+}
+
+const QImage& view_quilldesk::picture()
+{
+    if (m_pictureStale || m_picture.isNull())
+        render_picture();
+    return m_picture;
+}
+
+void view_quilldesk::paintEvent(QPaintEvent* event)
+{
+    const QImage& shown = picture();
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRect area = event->rect();
+    const qreal ratio = shown.devicePixelRatio();
+    painter.drawImage(area, shown,
+                      QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
 }
 
 void view_quilldesk::schedule_update()
@@ -115,6 +163,7 @@ void view_quilldesk::schedule_update()
 void view_quilldesk::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_pictureStale = true;
     schedule_update();
 }
 
@@ -126,6 +175,9 @@ void view_quilldesk::showEvent(QShowEvent* event)
 
 void view_quilldesk::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The right button in the middle of a drag only ends the drag.
+    if (event->reason() == QContextMenuEvent::Mouse && (QApplication::mouseButtons() & Qt::LeftButton))
+        return;
     emit context_menu_wanted(event->globalPos());
 }
 
