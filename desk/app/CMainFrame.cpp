@@ -343,7 +343,7 @@ void CMainFrame::update_toolbar()
 
 void CMainFrame::show_context_menu(const QPoint& global_position)
 {
-    QMenu* menu = context_menu();
+    QMenu* menu = m_app.maintenance_menu() ? maintenance_menu() : context_menu();
     update_menu(menu);
     menu->popup(global_position);
 }

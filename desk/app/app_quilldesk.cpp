@@ -19,6 +19,8 @@
 #include "desk/app/gpx_commands.h"
 #include "desk/app/route_commands.h"
 #include "desk/app/map_document.h"
+#include "desk/app/prep_commands.h"
+#include "desk/app/property_sheet_configuration.h"
 #include "desk/app/serial_link_commands.h"
 #include "desk/app/window_help.h"
 #include "desk/app/window_monitor.h"
@@ -40,6 +42,7 @@ app_quilldesk::app_quilldesk()
       m_pilotStore(*m_ownPilotStore)
 {
     register_exchange_commands(*this);
+    register_prep_commands(*this);
     register_route_commands(*this);
     register_serial_link(*this);
     register_gpx_commands(*this);
@@ -50,6 +53,7 @@ app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_
     : m_store(store), m_pilotStore(pilot_store)
 {
     register_exchange_commands(*this);
+    register_prep_commands(*this);
     register_route_commands(*this);
     register_serial_link(*this);
     register_gpx_commands(*this);
@@ -281,6 +285,7 @@ command_state app_quilldesk::command_state_of(int id)
     case cmd_context_help:
     case cmd_help:
     case cmd_default_help:
+    case cmd_configuration:
         return on;
     case cmd_monitor:
         // The monitor belongs to the document of the active window, or to a
@@ -312,6 +317,7 @@ void app_quilldesk::run_command(int id, bool)
         about.exec();
         return;
     }
+    case cmd_configuration: run_configuration(*this); return;
     case cmd_app_exit:
         if (m_mainFrame)
             m_mainFrame->close();

@@ -50,6 +50,12 @@ public:
     // Closes every window and document, then writes all settings.
     void exit_instance();
 
+    // The map's context menu: the maintenance menu (132) with the map
+    // preparation commands when the command line or the "Maintenance"
+    // setting asks for it, else the plain one (133).
+    void set_maintenance_menu(bool on) { m_maintenanceMenu = on; }
+    bool maintenance_menu() const { return m_maintenanceMenu || m_settings.maintenance; }
+
     quill_settings& settings() { return m_settings; }
     settings_store& store() { return m_store; }
     user_interaction& ui() { return m_ui; }
@@ -123,6 +129,7 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<gpsd_link> m_gpsd;
     bool m_exited = false;
+    bool m_maintenanceMenu = false;
 };
 
 }  // namespace quill

@@ -23,6 +23,12 @@ QString qt_name_filters(const QString& filter)
         else
             filters << description + " (" + patterns + ")";
     }
+    // A filter of patterns alone ("*.are") is its own description.
+    if (fields.size() % 2 == 1) {
+        QString patterns = fields.back();
+        patterns.replace(';', ' ');
+        filters << patterns;
+    }
     return filters.join(";;");
 }
 
@@ -77,6 +83,17 @@ bool choose_save_file(QString& path, const QString& filter, const QString& defau
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     set_start(dialog, path);
     return run(dialog, path);
+}
+
+bool choose_directory(QString& dir, QWidget* owner)
+{
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!dir.isEmpty() && QDir(dir).exists())
+        dialog.setDirectory(QDir(dir).absolutePath());
+    return run(dialog, dir);
 }
 
 }  // namespace quill

@@ -14,5 +14,7 @@ QString qt_name_filters(const QString& filter);
 // otherwise path stays as it was.
 bool choose_open_file(QString& path, const QString& filter, QWidget* owner);
 bool choose_save_file(QString& path, const QString& filter, const QString& default_extension, QWidget* owner);
+// A folder, starting in dir; on confirmation dir receives it.
+bool choose_directory(QString& dir, QWidget* owner);
 
 }  // namespace quill

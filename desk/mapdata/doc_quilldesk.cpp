@@ -36,15 +36,28 @@ bool doc_quilldesk::on_new_document()
     routes.clear();
     open_county_index();
     load_view_settings();
-    if (settings_.state_boundaries == 0) {
-        load_view(view_box, nullptr);
-        return true;
-    }
-    const char* outlines = settings_.state_boundaries == 1 ? states_low_detail_file_name : states_high_detail_file_name;
     std::string error_text;
-    load_state_outlines(state_outlines, settings_.data_dir + outlines, error_text);
-    load_view(view_box, &error_text);
+    load_outlines(error_text);
+    load_view(view_box, error_text.empty() ? nullptr : &error_text);
     return true;
+}
+
+void doc_quilldesk::load_outlines(std::string& error_text)
+{
+    state_outlines.clear();
+    if (settings_.state_boundaries == 0)
+        return;
+    const char* outlines = settings_.state_boundaries == 1 ? states_low_detail_file_name : states_high_detail_file_name;
+    load_state_outlines(state_outlines, settings_.data_dir + outlines, error_text);
+}
+
+void doc_quilldesk::reload_map(bool folders_changed)
+{
+    if (folders_changed)
+        open_county_index();
+    std::string error_text;
+    load_outlines(error_text);
+    load_view(view_box, error_text.empty() ? nullptr : &error_text);
 }
 
 bool doc_quilldesk::on_open_document(const std::string& path)

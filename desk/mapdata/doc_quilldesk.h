@@ -110,6 +110,12 @@ public:
 
     // Loading (the view box is the one the streets are matched against).
     void open_county_index();
+    // The outline file the settings choose (none for state_boundaries 0).
+    void load_outlines(std::string& error_text);
+    // After the settings changed: what the map folders hold read again when
+    // folders_changed, the outlines the settings now choose, and the view
+    // loaded anew.
+    void reload_map(bool folders_changed);
     // prior_errors: earlier errors to show with this load's, or null.
     void load_view(const geo_box& box, const std::string* prior_errors);
     bool load_layer(int layer, street_list& list, const county_list& matched, std::string& error_text,

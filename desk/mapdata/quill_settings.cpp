@@ -1,9 +1,12 @@
 #include "desk/mapdata/quill_settings.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 
 #include "common/text_format.h"
 #include "platform/install_paths.h"
@@ -51,11 +54,6 @@ size_t skip_blanks(const std::string& text)
     return i;
 }
 
-int32_t to_int32(long value)
-{
-    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
-}
-
 // "%f" in the C locale whatever the program's locale is: the stored text
 // must read back everywhere.
 std::string fixed_text(double value)
@@ -74,6 +72,29 @@ bool read_flag(const settings_store& store, const char* section, const std::stri
 
 }  // namespace
 
+int32_t saturate_int32(long value)
+{
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
+}
+
+float font_size_points(double points)
+{
+    if (std::isnan(points))
+        return 0;
+    return float(std::clamp(points, -max_font_points, max_font_points));
+}
+
+bool read_leading_long(const std::string& text, long& value)
+{
+    const char* start = text.c_str() + skip_blanks(text);
+    char* end = nullptr;
+    const long read = std::strtol(start, &end, 10);
+    if (end == start)
+        return false;
+    value = read;
+    return true;
+}
+
 long text_to_long(const std::string& text)
 {
     // strtol saturates where atol would overflow.
@@ -91,7 +112,12 @@ double text_to_double(const std::string& text)
     auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), value);
     if (end == text.data() + i)
         return 0;
-    (void)error;  // out of range keeps what from_chars made of it
+    if (error == std::errc::result_out_of_range) {
+        // As strtod: too large is HUGE_VAL, too small is 0.
+        const std::string_view number(text.data() + i, size_t(end - (text.data() + i)));
+        const size_t e = number.find_first_of("eE");
+        value = e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-' ? 0.0 : HUGE_VAL;
+    }
     return negative ? -value : value;
 }
 
@@ -109,8 +135,9 @@ void load_settings(const settings_store& store, quill_settings& s)
     s.tiger_dir = store.get_text(settings, "BinaryTigerDir", s.tiger_dir);
     s.pilot_dir = store.get_text(settings, "PilotDir", s.pilot_dir);
     s.pilot_name = store.get_text(settings, "PilotName", s.pilot_name);
+    s.maintenance = read_flag(store, settings, "Maintenance", s.maintenance);
     // Set by hand when a route search should hold less (or more) memory.
-    s.route_memory_mb = to_int32(store.get_int(settings, "RouteMemoryMB", s.route_memory_mb));
+    s.route_memory_mb = saturate_int32(store.get_int(settings, "RouteMemoryMB", s.route_memory_mb));
 
     for (int layer = first_layer; layer <= last_layer; ++layer)
         s.layer_on[layer - 1] = read_flag(store, view, format_text("Layer%d", layer), s.layer_on[layer - 1]);
@@ -118,13 +145,13 @@ void load_settings(const settings_store& store, quill_settings& s)
     s.show_points = read_flag(store, view, "Points", s.show_points);
     s.crumb_ends_only = read_flag(store, view, "CrumbEnds", s.crumb_ends_only);
     s.connected_waypoints = read_flag(store, view, "ConnectedWaypoints", s.connected_waypoints);
-    s.state_boundaries = to_int32(store.get_int(view, "StateBoundaries", s.state_boundaries));
-    s.crumb_label_every = to_int32(store.get_int(view, "CrumbLabels", s.crumb_label_every));
+    s.state_boundaries = saturate_int32(store.get_int(view, "StateBoundaries", s.state_boundaries));
+    s.crumb_label_every = saturate_int32(store.get_int(view, "CrumbLabels", s.crumb_label_every));
     s.display_cutoff =
-        to_int32(text_to_long(store.get_text(view, "DisplayCutoff", format_text("%ld", long(s.display_cutoff)))));
+        saturate_int32(text_to_long(store.get_text(view, "DisplayCutoff", format_text("%ld", long(s.display_cutoff)))));
     for (int layer = first_layer; layer <= last_layer; ++layer) {
         float& size = s.font_size[layer - 1];
-        size = float(text_to_double(store.get_text(view, format_text("FontLayer%d", layer), fixed_text(size))));
+        size = font_size_points(text_to_double(store.get_text(view, format_text("FontLayer%d", layer), fixed_text(size))));
     }
 }
 

@@ -34,6 +34,9 @@ struct quill_settings {
     std::string pilot_dir;           // ends with "/" once discovered
     std::string pilot_name = "UserName";
     std::string last_street_search;  // not stored
+    // "Maintenance": the map's context menu offers the map preparation
+    // commands. Read only; the user sets it in the settings file.
+    bool maintenance = false;
 
     // Switch of layer 1..7 (false outside that range).
     bool layer_switch(int layer) const;
@@ -63,5 +66,16 @@ void save_settings(settings_store& store, const quill_settings& settings);
 // leading digits; 0 when there are none.
 long text_to_long(const std::string& text);
 double text_to_double(const std::string& text);
+// The same reading of an integer; false, leaving value alone, when the text
+// does not start with a number.
+bool read_leading_long(const std::string& text, long& value);
+
+// A number past 32 bits saturates at the nearest limit.
+int32_t saturate_int32(long value);
+// Label font sizes in points: beyond max_font_points either way a size
+// saturates (a size the drawing could not turn into a font height), and a
+// size that is no number at all is 0.
+constexpr double max_font_points = 1000;
+float font_size_points(double points);
 
 }  // namespace quill

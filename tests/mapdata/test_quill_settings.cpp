@@ -82,6 +82,10 @@ TEST(quill_settings, stored_values_read_by_the_rules_of_their_kind)
         {"View", "DisplayCutoff", text_value("99999999999999999999"), text_value("2147483647")},
         {"View", "FontLayer2", text_value("9.5"), text_value("9.500000")},
         {"View", "FontLayer2", text_value("x"), text_value("0.000000")},
+        // Sizes no font could have saturate (a float could not even hold 1e300).
+        {"View", "FontLayer2", text_value("1e300"), text_value("1000.000000")},
+        {"View", "FontLayer2", text_value("-1e400"), text_value("-1000.000000")},
+        {"View", "FontLayer2", text_value("1e-400"), text_value("0.000000")},
         {"View", "StateBoundaries", int_value(2), int_value(2)},
         {"Settings", "PilotDir", text_value("/home/ann/pilot/"), text_value("/home/ann/pilot/")},
     };

@@ -310,9 +310,13 @@ bool log_reports_failed_call()
     return false;
 }
 
-std::string default_conduit_path()
+std::string default_conduit_path(const active_user& user)
 {
     std::error_code error;
+    // The conduit the installer put into the sync software's folder.
+    const fs::path installed = fs::path(user.pilot_dir) / "libQuillCond.so";
+    if (fs::is_regular_file(installed, error))
+        return installed.string();
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     if (!error) {
         const fs::path beside = self.parent_path() / "libQuillCond.so";
@@ -324,12 +328,12 @@ std::string default_conduit_path()
 
 int run_sync(const arguments& args, settings_store& settings)
 {
-    const std::string conduit_path = args.option("conduit").empty() ? default_conduit_path()
-                                                                    : absolute_text(args.option("conduit"));
     const std::string handheld_given = absolute_text(args.option("handheld"));
     active_user user;
     if (!discover_user(settings, user))
         return 1;
+    const std::string conduit_path = args.option("conduit").empty() ? default_conduit_path(user)
+                                                                    : absolute_text(args.option("conduit"));
     const std::string handheld = handheld_given.empty() ? user.pilot_dir + user.name + "/handheld" : handheld_given;
     if (!fs::is_directory(handheld)) {
         std::fprintf(stderr, "quillsync: no handheld folder %s\n", handheld.c_str());
