@@ -25,6 +25,7 @@
 #include "desk/app/window_help.h"
 #include "desk/app/window_monitor.h"
 #include "desk/app/window_split.h"
+#include "desk/dialogs/qt/dialog_commands.h"
 #include "desk/display/qt/view_overall.h"
 #include "desk/display/qt/view_quilldesk.h"
 #include "platform/qt/qsettings_store.h"
@@ -42,6 +43,7 @@ app_quilldesk::app_quilldesk()
       m_pilotStore(*m_ownPilotStore)
 {
     register_exchange_commands(*this);
+    register_dialog_commands(*this);
     register_prep_commands(*this);
     register_route_commands(*this);
     register_serial_link(*this);
@@ -53,6 +55,7 @@ app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_
     : m_store(store), m_pilotStore(pilot_store)
 {
     register_exchange_commands(*this);
+    register_dialog_commands(*this);
     register_prep_commands(*this);
     register_route_commands(*this);
     register_serial_link(*this);

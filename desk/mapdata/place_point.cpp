@@ -5,31 +5,12 @@
 #include <memory>
 
 #include "common/byte_order.h"
+#include "common/text_compare.h"
 
 namespace quill {
 
 namespace {
 const char open_error_text[] = "Error, unable to open point binary file ";
-
-bool equal_ignoring_case(const char* a, const std::string& b)
-{
-    const size_t n = std::strlen(a);
-    if (n != b.size())
-        return false;
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        // Plain ASCII folding: the file's names are single-byte text and the
-        // result must not depend on the user's locale.
-        if (ca >= 'A' && ca <= 'Z')
-            ca = static_cast<unsigned char>(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z')
-            cb = static_cast<unsigned char>(cb - 'A' + 'a');
-        if (ca != cb)
-            return false;
-    }
-    return true;
-}
 }  // namespace
 
 void place_point::set_name(const std::string& text)
@@ -115,8 +96,10 @@ bool load_places(place_list& list, const std::string& path, const county_list& c
 bool find_places_by_name(place_list& list, const std::string& path, const std::string& name,
                          std::string& error_text)
 {
+    // The whole file is read once, in chunks: a national places file is
+    // never held in memory.
     binary_reader file;
-    if (!file.open(path)) {
+    if (!file.open_buffered(path)) {
         error_text += open_error_text + path + "\r\n";
         return false;
     }
@@ -124,7 +107,7 @@ bool find_places_by_name(place_list& list, const std::string& path, const std::s
     place_point* tail = list.last();
     auto place = std::make_unique<place_point>();
     while (place->read_place(file)) {
-        if (!equal_ignoring_case(place->name, name))
+        if (!equal_ignoring_ascii_case(place->name, name))
             continue;
         tail = list.insert_after(std::move(place), tail);
         place = std::make_unique<place_point>();

@@ -177,14 +177,17 @@ TEST_F(app_test, cut_paste_and_undo_are_always_disabled)
     }
 }
 
-TEST_F(app_test, document_commands_need_a_handler)
+TEST_F(app_test, document_commands_run_the_handler_registered_for_them)
 {
     start();
     map_document& document = *app->documents().front();
-    // Dialog commands of the document's table: nothing runs them yet.
-    EXPECT_FALSE(frame().router().state_of(cmd_find_street).enabled);
-    EXPECT_FALSE(frame().run(cmd_find_street));
+    // The commands of the document's table that the document does not run
+    // itself have their handlers from the start.
+    for (int id : {cmd_find_street, cmd_find_city, cmd_street_list, cmd_selection_list, cmd_city_list, cmd_state,
+                   cmd_index_range_streets, cmd_export_subset, cmd_import_subset, cmd_get_points, cmd_build_indices})
+        EXPECT_TRUE(app->has_document_handler(id)) << id;
 
+    // A handler registered later takes the command over.
     int runs = 0;
     map_document* ran_on = nullptr;
     app->register_document_handler(cmd_find_street, [&](map_document& d) {
@@ -293,10 +296,11 @@ TEST_F(app_test, context_menu_offers_the_six_process_items_with_their_states)
     start();
     QMenu* menu = frame().context_menu();
     EXPECT_EQ(item_texts(frame(), menu).size(), 6u);
-    app->register_document_handler(cmd_street_list, [](map_document&) {});
+    // The street and city lists are always there; the selection list needs a selection.
     frame().update_menu(menu);
     EXPECT_TRUE(menu_action(menu, cmd_street_list)->isEnabled());
-    EXPECT_FALSE(menu_action(menu, cmd_city_list)->isEnabled());  // no handler
+    EXPECT_TRUE(menu_action(menu, cmd_city_list)->isEnabled());
+    EXPECT_FALSE(menu_action(menu, cmd_selection_list)->isEnabled());
 }
 
 TEST_F(app_test, split_window_holds_the_overview_beside_the_map)

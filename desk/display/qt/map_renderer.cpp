@@ -19,6 +19,7 @@
 #include "common/road_layer.h"
 #include "common/text_format.h"
 #include "desk/display/label_placement.h"
+#include "desk/display/qt/map_text.h"
 
 namespace quill {
 
@@ -32,25 +33,6 @@ constexpr int street_width_divisor[layer_count] = {40, 60, 70, 80, 100, 100, 150
 constexpr int32_t place_population_floor[8] = {25000, 10000, 1000, 500, 250, 100, 0, 0};
 
 constexpr uint32_t waypoint_label_colour = 0x009600;  // RGB(0, 150, 0)
-
-// Texts of the map files are 8-bit; comments typed in the program may be
-// UTF-8. Anything that is not valid UTF-8 is read as Latin-1.
-QString map_text(const std::string& text)
-{
-    bool ascii = true;
-    for (unsigned char c : text)
-        if (c >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
-        return QString::fromLatin1(text.data(), qsizetype(text.size()));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString decoded = utf8.decode(QByteArrayView(text.data(), qsizetype(text.size())));
-    if (utf8.hasError())
-        return QString::fromLatin1(text.data(), qsizetype(text.size()));
-    return decoded;
-}
 
 // Ascent plus descent of the family per pixel of em size: turns a cell
 // height (which includes the leading) into Qt's pixel size.

@@ -1,0 +1,21 @@
+#pragma once
+// Comparing the names of the map files: single-byte texts whose letter case
+// is folded for the ASCII letters only, so a result never depends on the
+// user's locale or on how a byte above 127 would be read.
+#include <string_view>
+
+namespace quill {
+
+inline char ascii_lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// Equal byte for byte once A-Z are folded to a-z.
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
+
+// <0, 0 or >0 as a sorts before, with or after b once A-Z are folded
+// (bytes compared as unsigned).
+int compare_ignoring_ascii_case(std::string_view a, std::string_view b);
+
+}  // namespace quill
