@@ -14,6 +14,7 @@ packages=(
   desktop-file-utils shared-mime-info
   poppler-utils
   gpsbabel gpsd gpsd-clients
+  tzdata
 )
 
 missing=()
