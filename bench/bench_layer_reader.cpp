@@ -1,13 +1,18 @@
-// Reading a county's layer run against a plain read of the same bytes.
+// Reading a county's layer run as a map view does (streets and nodes from an
+// arena released with the view), against a plain reader of the same records
+// (a vector of streets, each made with new) and a plain read of the bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <memory_resource>
 #include <random>
 #include <vector>
 
 #include "common/binary_file.h"
 #include "desk/mapdata/layer_reader.h"
+#include "desk/mapdata/street_arena.h"
 
 namespace {
 
@@ -66,30 +71,27 @@ layer_fixture& fixture()
 // Streets start between x = -93600000 and -93400000.
 const geo_box half_view{-180000000, 90000000, -93500000, -90000000};
 
-// Memory the list holds per street: the street blocks (with the room for
-// nodes after the object, where there is some) and the nodes' heap blocks.
+// Memory the list holds per street: the street with the block header before
+// it and its nodes.
 double bytes_per_street(const street_list& streets)
 {
     double bytes = 0;
     long n = 0;
     for (const tiger_street& s : streets) {
-        bytes += double(sizeof s);
-        if (s.nodes.on_heap())
-            bytes += double(s.nodes.capacity() * sizeof(geo_point));
-        else
-            bytes += double((s.nodes.capacity() - node_array::inline_capacity) * sizeof(geo_point));
+        bytes += double(sizeof s + alignof(std::max_align_t) + s.nodes.capacity() * sizeof(geo_point));
         ++n;
     }
     return n ? bytes / double(n) : 0;
 }
 
 // Reads the fixture into a list, timing the read and, with free_in_loop, the
-// freeing of the list as well (a view change does both); otherwise the list of
-// the previous round is freed with the clock stopped.
+// freeing of the list and its arena as well (a view change does both);
+// otherwise the list of the previous round is freed with the clock stopped.
 void read_into_view(benchmark::State& state, const geo_box& view, long expected, bool free_in_loop)
 {
     layer_fixture& f = fixture();
     double per_street = 0;
+    street_arena memory;
     street_list kept;
     for (auto _ : state) {
         if (!free_in_loop) {
@@ -102,7 +104,7 @@ void read_into_view(benchmark::State& state, const geo_box& view, long expected,
         std::string errors;
         long total = 0;
         read_layer_streets(f.dir.string() + "/", f.file_name, 4, view, target, f.counties, errors, total, 10000000,
-                           nullptr);
+                           nullptr, memory.renew());
         if (total != expected)
             state.SkipWithError("streets missing");
         benchmark::DoNotOptimize(target.first());
@@ -111,6 +113,8 @@ void read_into_view(benchmark::State& state, const geo_box& view, long expected,
             per_street = bytes_per_street(target);
             state.ResumeTiming();
         }
+        if (free_in_loop)
+            streets.clear();
     }
     state.SetBytesProcessed(state.iterations() * f.bytes);
     state.counters["streets"] = double(expected);
@@ -149,6 +153,34 @@ void read_layer_half_in_view(benchmark::State& state)
     read_into_view(state, half_view, in_view, false);
 }
 BENCHMARK(read_layer_half_in_view)->Unit(benchmark::kMillisecond);
+
+// The same records read the obvious way: a vector of streets, each made with
+// new, its nodes on the heap. The vector of the previous round is freed with
+// the clock stopped, as for read_layer.
+void plain_reader(benchmark::State& state)
+{
+    layer_fixture& f = fixture();
+    std::vector<std::unique_ptr<tiger_street>> streets;
+    for (auto _ : state) {
+        state.PauseTiming();
+        streets.clear();
+        state.ResumeTiming();
+        binary_reader file((f.dir / f.file_name).string());
+        std::string errors;
+        for (;;) {
+            std::unique_ptr<tiger_street> street(new tiger_street);
+            if (!street->read(file, errors))
+                break;
+            if (street->overlaps(whole_view))
+                streets.push_back(std::move(street));
+        }
+        if (streets.size() != size_t(street_count))
+            state.SkipWithError("streets missing");
+        benchmark::DoNotOptimize(streets.data());
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes);
+}
+BENCHMARK(plain_reader)->Unit(benchmark::kMillisecond);
 
 // The physical limit: the same bytes read sequentially into one buffer.
 void plain_read(benchmark::State& state)

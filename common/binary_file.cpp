@@ -3,13 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#define QUILL_HAVE_MMAP 1
-#endif
+#include "platform/file_access.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUILL_ADDRESS_SANITIZER 1
@@ -47,32 +41,16 @@ bool binary_reader::open_buffered(const std::string& path, size_t chunk)
 
 bool binary_reader::map_file(const std::string& path)
 {
-#ifdef QUILL_HAVE_MMAP
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const mapped_file map = map_for_reading(path);
+    if (!map.data)
         return false;
-    struct stat info;
-    // Empty files cannot be mapped; pipes and devices have no fixed size.
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-        uint64_t(info.st_size) > uint64_t(SIZE_MAX)) {
-        ::close(fd);
-        return false;
-    }
-    void* map = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);  // the mapping keeps the file
-    if (map == MAP_FAILED)
-        return false;
-    map_ = map;
-    size_ = int64_t(info.st_size);
-    base_ = static_cast<const unsigned char*>(map);
+    map_ = map.data;
+    size_ = int64_t(map.size);
+    base_ = static_cast<const unsigned char*>(map.data);
     buffer_start_ = 0;
     pos_ = 0;
-    end_ = size_t(size_);
+    end_ = map.size;
     return true;
-#else
-    (void)path;
-    return false;
-#endif
 }
 
 bool binary_reader::open_file(const std::string& path, size_t chunk)
@@ -103,10 +81,10 @@ void binary_reader::close()
     if (file_)
         std::fclose(file_);
     file_ = nullptr;
-#ifdef QUILL_HAVE_MMAP
-    if (map_)
-        ::munmap(map_, size_t(size_));
-#endif
+    if (map_) {
+        mapped_file map{map_, size_t(size_)};
+        unmap(map);
+    }
     map_ = nullptr;
     base_ = buffer_.data();
     size_ = 0;
@@ -225,10 +203,8 @@ bool binary_writer::start_writeback()
         good_ = false;
         return false;
     }
-#if defined(__linux__)
     // Only a hint: a file system that cannot start early writes it later.
-    ::sync_file_range(fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
+    start_writing_back(file_);
     return good_;
 }
 

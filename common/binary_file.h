@@ -65,7 +65,7 @@ private:
     bool map_file(const std::string& path);
 
     std::FILE* file_ = nullptr;  // chunked reading only
-    void* map_ = nullptr;        // the whole file, when mapped
+    const void* map_ = nullptr;  // the whole file, when mapped
     int64_t size_ = 0;
     int64_t buffer_start_ = 0;  // file offset of base_[0]
     std::vector<unsigned char> buffer_;

@@ -1,5 +1,6 @@
 #pragma once
 // Packing and unpacking of binary fields byte by byte, in a stated byte order.
+#include <cstddef>
 #include <cstdint>
 
 namespace quill {
@@ -10,6 +11,17 @@ inline uint32_t get_le32(const unsigned char* p)
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 inline int16_t get_le16s(const unsigned char* p) { return int16_t(get_le16(p)); }
+// The first N (at most 8) bytes at p as a little-endian number, whatever the
+// processor's byte order.
+template <size_t N>
+inline uint64_t get_le_word(const unsigned char* p)
+{
+    static_assert(N >= 1 && N <= 8);
+    uint64_t v = 0;
+    for (size_t i = N; i-- > 0;)
+        v = v << 8 | p[i];
+    return v;
+}
 inline int32_t get_le32s(const unsigned char* p) { return int32_t(get_le32(p)); }
 
 inline void put_le16(unsigned char* p, uint16_t v)

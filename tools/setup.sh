@@ -14,6 +14,7 @@ packages=(
   desktop-file-utils shared-mime-info
   poppler-utils
   gpsbabel gpsd gpsd-clients
+  tzdata
 )
 # Fuzzing (tools/fuzz.sh asks with --fuzz) builds with clang and libFuzzer.
 [[ "${1:-}" == "--fuzz" ]] && packages+=(clang-14 libclang-rt-14-dev)

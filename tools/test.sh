@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer in its
 # own folder (build-asan) and runs them all. Then runs them once more in the
-# normal build (build), where the pooled allocators that the sanitizer build
-# steps around are in use.
+# normal, optimised build (build).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/setup.sh"

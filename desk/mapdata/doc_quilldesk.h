@@ -3,6 +3,7 @@
 // streets and places in view, state outlines, the selection, trail, waypoints)
 // and the view box, and handles the map commands. Free of Qt: its windows
 // and the user are reached through small interfaces.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "desk/mapdata/place_point.h"
 #include "desk/mapdata/quill_settings.h"
 #include "desk/mapdata/state_outline.h"
+#include "desk/mapdata/street_arena.h"
 #include "desk/mapdata/street_layers.h"
 #include "desk/mapdata/tiger_street.h"
 #include "desk/routes/breadcrumb.h"
@@ -80,6 +82,9 @@ public:
     geo_box view_box{-93694906, 42086915, -93585816, 41987465};
     view_limits_box view_limits;
     uint32_t trail_color = 255;  // 0x00BBGGRR
+    // Where the streets of each loaded layer live (declared first, so that
+    // it outlives layers).
+    std::array<street_arena, layer_count> layer_memory;
     street_layers layers;     // loaded for the view, index = layer - 1
     // Counts the starts and ends of loads: odd while a load is refilling
     // layers, so that nothing holds on to a street across one.

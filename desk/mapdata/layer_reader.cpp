@@ -14,7 +14,8 @@ std::string layer_file_name(int layer)
 
 bool read_layer_streets(const std::string& directory, const std::string& file_name, int layer,
                         const geo_box& view_box, street_list& target, const county_list& counties,
-                        std::string& error_text, long& total, long cutoff, progress_sink* progress)
+                        std::string& error_text, long& total, long cutoff, progress_sink* progress,
+                        std::pmr::memory_resource* memory)
 {
     if (layer < first_layer || layer > last_layer)
         return false;
@@ -23,20 +24,21 @@ bool read_layer_streets(const std::string& directory, const std::string& file_na
         error_text += "Error, unable to open map binary file " + directory + file_name + "\r\n";
         return false;
     }
-    return read_layer_streets(file, layer, view_box, target, counties, error_text, total, cutoff, progress);
+    return read_layer_streets(file, layer, view_box, target, counties, error_text, total, cutoff, progress, memory);
 }
 
 bool read_layer_streets(binary_reader& file, int layer, const geo_box& view_box, street_list& target,
                         const county_list& counties, std::string& error_text, long& total, long cutoff,
-                        progress_sink* progress)
+                        progress_sink* progress, std::pmr::memory_resource* memory)
 {
     if (layer < first_layer || layer > last_layer || !file.is_open())
         return false;
     long records_read = 0;
     tiger_street* tail = target.last();
-    // Each street is made for the record at hand, so that it and its nodes
-    // take one block.
-    street_source streets;
+    if (!memory)
+        memory = std::pmr::new_delete_resource();
+    // A street read out of view is kept for the next record.
+    std::unique_ptr<tiger_street> spare;
     for (const county_index_entry& county : counties) {
         const int32_t offset = county.offsets[layer];
         if (offset == no_offset)
@@ -44,7 +46,11 @@ bool read_layer_streets(binary_reader& file, int layer, const geo_box& view_box,
         if (!file.seek(offset))
             continue;
         for (;;) {
-            std::unique_ptr<tiger_street> street = streets.take(file);
+            std::unique_ptr<tiger_street> street =
+                spare ? std::move(spare) : std::unique_ptr<tiger_street>(new (memory) tiger_street(memory));
+            // The streets and their nodes are laid out one after the other:
+            // have the lines a few streets on fetched for writing.
+            __builtin_prefetch(reinterpret_cast<const char*>(street.get()) + 1024, 1);
             if (!street->read(file, error_text))
                 break;
             if (street->county != county.county || street->state != county.state)
@@ -53,7 +59,7 @@ bool read_layer_streets(binary_reader& file, int layer, const geo_box& view_box,
                 tail = target.insert_after(std::move(street), tail);
                 ++total;
             } else {
-                streets.give_back(std::move(street));
+                spare = std::move(street);
             }
             if (records_read++ % 3000 == 0 && progress)
                 progress->set_status(format_text("%12ld Streets in county %02d%03d", records_read,

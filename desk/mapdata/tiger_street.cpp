@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -42,7 +42,7 @@ int32_t get_delta(const unsigned char* p)
 // Rebuilds nodes 1..n-1 from their deltas (one loop per form, no branches
 // per node) and sets the street's bounds on the way.
 template <int XBytes, int YBytes>
-void decode_deltas(const unsigned char* data, geo_point* out, size_t n, tiger_street& street)
+void decode_deltas(const unsigned char* data, node_array& out, size_t n, tiger_street& street)
 {
     int32_t x = out[0].x;
     int32_t y = out[0].y;
@@ -51,7 +51,7 @@ void decode_deltas(const unsigned char* data, geo_point* out, size_t n, tiger_st
         x = add_wrapping(x, get_delta<XBytes>(data));
         y = add_wrapping(y, get_delta<YBytes>(data + XBytes));
         data += XBytes + YBytes;
-        out[i] = {x, y};
+        out.push_back({x, y});
         lo_x = std::min(lo_x, x);
         hi_x = std::max(hi_x, x);
         lo_y = std::min(lo_y, y);
@@ -81,20 +81,24 @@ inline void prefetch(const void* p)
 #endif
 }
 
-// Fills nodes and bounds from a node block the file is known to hold.
-void decode_nodes(const unsigned char* data, unsigned char flags, tiger_street& street)
+// Fills nodes and bounds from a node block of n nodes the file is known to
+// hold. The nodes are appended to room reserved for them, so that each is
+// written once (resizing would clear them all first). Throws std::bad_alloc
+// when the room cannot be had.
+void decode_nodes(const unsigned char* data, unsigned char flags, size_t n, tiger_street& street)
 {
-    geo_point* out = street.nodes.data();
-    const size_t n = street.nodes.size();
+    node_array& out = street.nodes;
+    out.clear();
+    out.reserve(n);
     const bool xs = flags & street_x_short;
     const bool ys = flags & street_y_short;
     if (!xs && !ys) {
         for (size_t i = 0; i < n; ++i, data += 8)
-            out[i] = {get_le32s(data), get_le32s(data + 4)};
+            out.push_back({get_le32s(data), get_le32s(data + 4)});
         street.compute_bounds();
         return;
     }
-    out[0] = {get_le32s(data), get_le32s(data + 4)};
+    out.push_back({get_le32s(data), get_le32s(data + 4)});
     data += 8;
     if (xs && ys)
         decode_deltas<2, 2>(data, out, n, street);
@@ -135,107 +139,54 @@ void copy_name(char* target, const unsigned char* source, size_t length)
     }
 }
 
-// A street whose block goes on for Extra more nodes after the object; its
-// inline nodes run on into them. Each size has its own pool (and vtable, so
-// that deleting one through any base hands the block back to that pool).
-template <size_t Extra>
-class roomy_street final : public tiger_street {
-public:
-    static constexpr size_t capacity = node_array::inline_capacity + Extra;
-
-    roomy_street() : tiger_street(for_reading{})
-    {
-        static_assert(sizeof(roomy_street) == sizeof(tiger_street) + sizeof room_, "room must follow the street");
-        assert(reinterpret_cast<unsigned char*>(nodes.data() + node_array::inline_capacity) == room_);
-        nodes.use_room_after(capacity);
-    }
-    static void* operator new(size_t size) { return pool::allocate(size); }
-    static void operator delete(void* p, size_t size) { pool::release_fetching_ahead(p, size); }
-
-private:
-    using pool = block_pool<sizeof(tiger_street) + Extra * sizeof(geo_point), roomy_street>;
-
-    // Raw bytes: the nodes are written by whoever fills them.
-    alignas(geo_point) unsigned char room_[Extra * sizeof(geo_point)];
+// What a street's block holds before the street: the resource it came from
+// and its size, for handing it back.
+struct block_header {
+    std::pmr::memory_resource* memory;
+    size_t bytes;
 };
-
-// The 128-byte street for read(), from the plain streets' pool.
-class short_street final : public tiger_street {
-public:
-    short_street() : tiger_street(for_reading{}) {}
-};
-
-// Blocks of 160, 192, 256 and 384 bytes.
-using street_9 = roomy_street<4>;
-using street_13 = roomy_street<8>;
-using street_21 = roomy_street<16>;
-using street_37 = roomy_street<32>;
-
-// The node capacity of the street make_with_room() gives for node_count
-// nodes (its size), 0 beyond the largest room.
-size_t room_for(size_t node_count)
+constexpr size_t header_room = alignof(std::max_align_t);
+static_assert(sizeof(block_header) <= header_room);
+template <bool XShort, bool YShort>
+unsigned char* put_deltas(unsigned char* p, const geo_point* nodes, size_t n)
 {
-    if (node_count <= node_array::inline_capacity)
-        return node_array::inline_capacity;
-    if (node_count <= street_9::capacity)
-        return street_9::capacity;
-    if (node_count <= street_13::capacity)
-        return street_13::capacity;
-    if (node_count <= street_21::capacity)
-        return street_21::capacity;
-    if (node_count <= street_37::capacity)
-        return street_37::capacity;
-    return 0;
-}
-
-// The size of a street made by make_with_room(): the index of its room, or
-// 5 for a street that holds its nodes on the heap.
-size_t size_index(size_t room)
-{
-    switch (room) {
-    case node_array::inline_capacity: return 0;
-    case street_9::capacity: return 1;
-    case street_13::capacity: return 2;
-    case street_21::capacity: return 3;
-    case street_37::capacity: return 4;
-    default: return 5;
+    for (size_t i = 1; i < n; ++i) {
+        const int32_t dx = sub_wrapping(nodes[i].x, nodes[i - 1].x);
+        const int32_t dy = sub_wrapping(nodes[i].y, nodes[i - 1].y);
+        if constexpr (XShort) {
+            put_le16(p, uint16_t(dx));
+            p += 2;
+        } else {
+            put_le32(p, uint32_t(dx));
+            p += 4;
+        }
+        if constexpr (YShort) {
+            put_le16(p, uint16_t(dy));
+            p += 2;
+        } else {
+            put_le32(p, uint32_t(dy));
+            p += 4;
+        }
     }
+    return p;
 }
 
-std::unique_ptr<tiger_street> make_with_room(size_t room)
-{
-    switch (room) {
-    case street_9::capacity: return std::make_unique<street_9>();
-    case street_13::capacity: return std::make_unique<street_13>();
-    case street_21::capacity: return std::make_unique<street_21>();
-    case street_37::capacity: return std::make_unique<street_37>();
-    default: return std::make_unique<short_street>();
-    }
-}
 }  // namespace
 
-std::unique_ptr<tiger_street> tiger_street::make_for_nodes(size_t node_count)
+void* tiger_street::allocate(size_t size, std::pmr::memory_resource* memory)
 {
-    return make_with_room(room_for(node_count));
+    auto* block = static_cast<unsigned char*>(memory->allocate(header_room + size, alignof(std::max_align_t)));
+    ::new (block) block_header{memory, header_room + size};
+    return block + header_room;
 }
 
-std::unique_ptr<tiger_street> street_source::take(const binary_reader& file)
+void tiger_street::deallocate(void* p) noexcept
 {
-    int32_t declared = 0;
-    if (file.available() >= street_header_size)
-        declared = get_le32s(file.peek() + 8);
-    const size_t room = room_for(declared > 0 ? size_t(declared) : 0);
-    std::unique_ptr<tiger_street>& spare = spares_[size_index(room)];
-    if (spare)
-        return std::move(spare);
-    return make_with_room(room);
-}
-
-void street_source::give_back(std::unique_ptr<tiger_street> street)
-{
-    // A street whose nodes moved to the heap keeps them for a long record.
-    const size_t index = street->nodes.on_heap() ? sizes - 1 : size_index(street->nodes.capacity());
-    spares_[index] = std::move(street);
+    if (!p)
+        return;
+    unsigned char* block = static_cast<unsigned char*>(p) - header_room;
+    const block_header header = *std::launder(reinterpret_cast<block_header*>(block));
+    header.memory->deallocate(block, header.bytes, alignof(std::max_align_t));
 }
 
 void tiger_street::reset()
@@ -287,12 +238,11 @@ void tiger_street::compute_bounds()
 
 void tiger_street::delta_fits(bool& x_fits, bool& y_fits) const
 {
+    // No branch per node: the flags only ever go from true to false.
     x_fits = y_fits = true;
     for (size_t i = 1; i < nodes.size(); ++i) {
-        if (!fits_16(int64_t(nodes[i].x) - nodes[i - 1].x))
-            x_fits = false;
-        if (!fits_16(int64_t(nodes[i].y) - nodes[i - 1].y))
-            y_fits = false;
+        x_fits &= fits_16(int64_t(nodes[i].x) - nodes[i - 1].x);
+        y_fits &= fits_16(int64_t(nodes[i].y) - nodes[i - 1].y);
     }
 }
 
@@ -322,7 +272,7 @@ bool tiger_street::read(binary_reader& file, std::string& error_text)
             tlid = get_le32s(p + 4);
             copy_name(name, p + street_header_size, name_length);
             try {
-                nodes.resize_for_overwrite(size_t(declared));
+                decode_nodes(p + street_header_size + name_length, flags, size_t(declared), *this);
             } catch (const std::bad_alloc&) {
                 error_text += no_memory_text;
                 nodes.clear();
@@ -331,7 +281,6 @@ bool tiger_street::read(binary_reader& file, std::string& error_text)
                 file.skip(street_header_size + name_length);
                 return false;
             }
-            decode_nodes(p + street_header_size + name_length, flags, *this);
             file.skip(record);
             return true;
         }
@@ -379,7 +328,7 @@ bool tiger_street::read_checked(binary_reader& file, std::string& error_text)
     }
 
     try {
-        nodes.resize_for_overwrite(size_t(declared));
+        nodes.reserve(size_t(declared));
     } catch (const std::bad_alloc&) {
         error_text += no_memory_text;
         nodes.clear();
@@ -393,7 +342,7 @@ bool tiger_street::read_checked(binary_reader& file, std::string& error_text)
         return false;
     }
 
-    decode_nodes(data, flags, *this);
+    decode_nodes(data, flags, size_t(declared), *this);  // the room is there: no throw
     return !failed;
 }
 
@@ -410,55 +359,51 @@ size_t tiger_street::record_size() const
     return street_header_size + name_length + 8 + (n - 1) * ((xs ? 2 : 4) + (ys ? 2 : 4));
 }
 
-unsigned char tiger_street::write(binary_writer& file) const
+size_t tiger_street::encode(unsigned char* out, unsigned char& form) const
 {
     const size_t name_length = std::min(std::strlen(name), size_t(street_name_max));
+    const geo_point* points = nodes.data();
+    const size_t n = nodes.size();
     bool xs = false, ys = false;
     // A street without nodes (never produced by the program) is written raw
     // with an empty node block.
-    if (!nodes.empty())
+    if (n > 0)
         delta_fits(xs, ys);
-    const unsigned char form = (xs ? street_x_short : 0) | (ys ? street_y_short : 0);
-
-    std::vector<unsigned char> record(record_size());
-    unsigned char* p = record.data();
+    form = (xs ? street_x_short : 0) | (ys ? street_y_short : 0);
+    unsigned char* p = out;
     p[0] = static_cast<unsigned char>(form | name_length);
     p[1] = static_cast<unsigned char>(state);
     put_le16(p + 2, county);
     put_le32(p + 4, uint32_t(tlid));
-    put_le32(p + 8, uint32_t(nodes.size()));
+    put_le32(p + 8, uint32_t(n));
     std::memcpy(p + street_header_size, name, name_length);
     p += street_header_size + name_length;
-
+    if (n == 0)
+        return size_t(p - out);
     if (form == 0) {
-        for (const geo_point& node : nodes) {
-            put_le32(p, uint32_t(node.x));
-            put_le32(p + 4, uint32_t(node.y));
-            p += 8;
+        for (size_t i = 0; i < n; ++i, p += 8) {
+            put_le32(p, uint32_t(points[i].x));
+            put_le32(p + 4, uint32_t(points[i].y));
         }
-    } else {
-        put_le32(p, uint32_t(nodes[0].x));
-        put_le32(p + 4, uint32_t(nodes[0].y));
-        p += 8;
-        for (size_t i = 1; i < nodes.size(); ++i) {
-            const int32_t dx = sub_wrapping(nodes[i].x, nodes[i - 1].x);
-            const int32_t dy = sub_wrapping(nodes[i].y, nodes[i - 1].y);
-            if (xs) {
-                put_le16(p, uint16_t(dx));
-                p += 2;
-            } else {
-                put_le32(p, uint32_t(dx));
-                p += 4;
-            }
-            if (ys) {
-                put_le16(p, uint16_t(dy));
-                p += 2;
-            } else {
-                put_le32(p, uint32_t(dy));
-                p += 4;
-            }
-        }
+        return size_t(p - out);
     }
+    put_le32(p, uint32_t(points[0].x));
+    put_le32(p + 4, uint32_t(points[0].y));
+    p += 8;
+    if (xs && ys)
+        p = put_deltas<true, true>(p, points, n);
+    else if (xs)
+        p = put_deltas<true, false>(p, points, n);
+    else
+        p = put_deltas<false, true>(p, points, n);
+    return size_t(p - out);
+}
+
+unsigned char tiger_street::write(binary_writer& file) const
+{
+    std::vector<unsigned char> record(record_bound());
+    unsigned char form = 0;
+    record.resize(encode(record.data(), form));
     file.write(record.data(), record.size());
     return form;
 }

@@ -16,19 +16,10 @@ void report_fips_missing(std::string& report, int32_t tlid)
 
 std::unique_ptr<tiger_record> make_chain_record(const chain_fields& f)
 {
-    static_assert(sizeof f.name == sizeof tiger_record::name && sizeof f.cfcc == sizeof tiger_record::cfcc &&
-                  sizeof f.feature_type == sizeof tiger_record::feature_type);
     auto record = std::make_unique<tiger_record>();
     record->segments.push_back({f.tlid, 2, false});
-    record->tlid = 0;
-    std::memcpy(record->name, f.name, sizeof record->name);
-    std::memcpy(record->feature_type, f.feature_type, sizeof record->feature_type);
-    std::memcpy(record->cfcc, f.cfcc, sizeof record->cfcc);
-    record->state = f.state;
-    record->county = f.county;
-    record->nodes.resize_for_overwrite(2);
-    record->nodes[0] = f.from;
-    record->nodes[1] = f.to;
+    record->take_fields_of(f);
+    record->nodes.assign({f.from, f.to});
     // compute_bounds over the two nodes.
     record->min_x = std::min(f.from.x, f.to.x);
     record->max_x = std::max(f.from.x, f.to.x);

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "desk/prep/chain_read_steps.h"
+#include "desk/prep/tiger_input.h"
 #include "desk/prep/tiger_record.h"
 
 namespace quill {
@@ -31,10 +33,14 @@ public:
     virtual void expect(size_t chains) { (void)chains; }
 
     // Inserts a new chain: joined with the first kept record (in list order)
-    // that is a candidate and meets a case. In cases a and c the result takes
-    // the place at the end of the list, in b and d the kept record keeps its
-    // place. Answers whether it was joined.
+    // that is a candidate and meets a case. In cases a and c the result goes
+    // to the end of the list, in b and d the kept record stays where it is.
+    // Answers whether it was joined.
     virtual bool insert(std::unique_ptr<tiger_record> record) = 0;
+    // insert() for a chain as read (a store may spare making its record
+    // when it joins a kept one). Throws std::bad_alloc, leaving the store
+    // as it was, when memory runs out.
+    virtual bool insert_chain(const chain_fields& chain) { return insert(make_chain_record(chain)); }
     // One combine pass over the list; answers the number of joins.
     virtual long combine_pass() = 0;
     // The kept records in list order.

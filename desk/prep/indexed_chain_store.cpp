@@ -1,10 +1,11 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
+#include "common/byte_order.h"
 #include "desk/prep/chain_read_steps.h"
 #include "desk/prep/chain_store.h"
-#include "desk/prep/join_shard.h"
 
 namespace quill {
 
@@ -128,8 +129,7 @@ static_assert(sizeof(tiger_record::name) + sizeof(tiger_record::cfcc) + sizeof(t
 template <size_t N>
 inline uint64_t text_word(const char* text, bool& ended)
 {
-    uint64_t w = 0;
-    std::memcpy(&w, text, N);
+    const uint64_t w = get_le_word<N>(reinterpret_cast<const unsigned char*>(text));
     // Bytes beyond the N count as not zero while looking for the end.
     const uint64_t probe = N < 8 ? w | (~uint64_t(0) << (8 * (N % 8))) : w;
     // The lowest flag marks the first zero byte.
@@ -137,7 +137,7 @@ inline uint64_t text_word(const char* text, bool& ended)
     if (zeros == 0)
         return w;
     ended = true;
-    const unsigned first = unsigned(__builtin_ctzll(zeros)) / 8;
+    const unsigned first = unsigned(std::countr_zero(zeros)) / 8;
     return first == 0 ? 0 : w & (~uint64_t(0) >> (64 - 8 * first));
 }
 
@@ -196,24 +196,11 @@ public:
     ~indexed_chain_store() override;
     void expect(size_t chains) override;
     bool insert(std::unique_ptr<tiger_record> record) override;
+    bool insert_chain(const chain_fields& f) override;
     long combine_pass() override;
     std::vector<tiger_record*> records() const override;
     tiger_record* find_segment(int32_t tlid, int& segment) override;
     bool take_records(std::vector<std::unique_ptr<tiger_record>>& out) override;
-
-    // What a join_shard needs beyond a store's part.
-    bool insert_at(tiger_record* record, uint32_t place);
-    join_shard::outcome insert_chain(const chain_fields& f, uint32_t place);
-    void index_segments();
-    void tlid_span(int32_t& low, int32_t& high, size_t& segments) const
-    {
-        low = low_tlid_;
-        high = high_tlid_;
-        segments = segment_total_;
-    }
-    std::vector<std::pair<int32_t, uint32_t>> first_segments() const;
-    tiger_record* find_segment(int32_t tlid, int& segment, uint32_t& place);
-    std::vector<std::pair<uint32_t, std::unique_ptr<tiger_record>>> take_placed_records();
 
 private:
     struct links {
@@ -244,11 +231,21 @@ private:
         uint32_t group;
     };
 
+    // The earliest kept record a new chain joins, and its end nodes' entries.
+    struct partner {
+        uint32_t slot = none, at_first = none, at_last = none;
+    };
+    join_case partner_of(uint32_t group, const geo_point& bf, const geo_point& bl, bool reversible,
+                         partner& p) const;
+    void count_segment(int32_t tlid);
+    // After the last join: puts the records together and indexes their
+    // segments by TLID.
+    void index_segments();
     uint32_t group_of(const tiger_record& r);
     uint32_t group_of(const group_key& key);
     // Joins the piece added (a new chain B with end nodes bf and bl) to the
     // kept record at slot found, in that case.
-    void join_placed(uint32_t found, uint32_t added, join_case how, uint32_t group, bool reversible,
+    void join_kept(uint32_t found, uint32_t added, join_case how, uint32_t group, bool reversible,
                      const geo_point& bf, const geo_point& bl, uint32_t at_first, uint32_t at_last);
     // Room for two more end nodes in the group's table; answers whether the
     // table moved (entries found before are then elsewhere).
@@ -282,10 +279,8 @@ private:
     // into the piece and freed.
     uint32_t add_piece(tiger_record* record, bool keep);
     void reverse(rope& r);
-    // Puts the record's pieces together in the owner's record; with fresh,
-    // in a new record made in its place (even of a single piece), so that
-    // the records made one after the other lie in memory in list order.
-    void assemble(uint32_t slot, bool fresh = false);
+    // Puts the record's pieces together in the owner's record.
+    void assemble(uint32_t slot);
     void assemble_all();
     static bool plain(const tiger_record& r)
     {
@@ -312,9 +307,6 @@ private:
     segment_list scratch_segments_;
 
     std::vector<tiger_record*> slots_;  // the record of each slot (owned by pieces_); null once joined away
-    std::vector<uint32_t> places_;      // per slot: the insert that made it, in the county's insert order
-    uint32_t place_now_ = 0;            // the insert under way
-    uint32_t next_place_ = 0;           // for inserts that bring none
     std::vector<links> links_;
     std::vector<group_info> groups_;
     std::vector<group_slot> group_index_;
@@ -326,12 +318,11 @@ private:
     // TLID -> (record, segment) of its first segment in list order: a table
     // over the TLID range when the county numbers its chains densely, as
     // TIGER does, else a hash.
-    struct segment_place {
+    struct segment_at {
         tiger_record* record = nullptr;
         uint32_t segment = 0;
-        uint32_t place = 0;  // the record's
     };
-    std::vector<segment_place> tlid_places_;
+    std::vector<segment_at> tlid_segments_;
     int32_t tlid_base_ = 0;
     bool dense_ = false;
     flat_map<int32_t, tlid_hash> segments_by_tlid_;
@@ -340,7 +331,7 @@ private:
     int32_t low_tlid_ = INT32_MAX, high_tlid_ = INT32_MIN;
     size_t segment_total_ = 0;
     int32_t last_tlid_ = 0;
-    uint32_t last_place_ = none;
+    uint32_t last_found_ = none;  // the entry of tlid_segments_ for last_tlid_
 };
 
 indexed_chain_store::~indexed_chain_store()
@@ -352,7 +343,6 @@ indexed_chain_store::~indexed_chain_store()
 void indexed_chain_store::expect(size_t chains)
 {
     slots_.reserve(chains);
-    places_.reserve(chains);
     links_.reserve(chains);
     ropes_.reserve(chains);
     pieces_.reserve(chains);
@@ -488,7 +478,6 @@ uint32_t indexed_chain_store::append_slot(tiger_record* record, uint32_t group, 
     const uint32_t first = add_piece(record, true);
     ropes_.push_back({first, first, first});
     slots_.push_back(record);
-    places_.push_back(place_now_);
     links& l = links_.emplace_back();
     l.group = group;
     if (group != none) {
@@ -605,19 +594,30 @@ join_case indexed_chain_store::case_of(uint32_t slot, const geo_point& first, co
     return join_case::none;
 }
 
-bool indexed_chain_store::insert(std::unique_ptr<tiger_record> record)
+// A new chain B (by its end nodes, in a group): the earliest kept record
+// it joins and how, with B's end nodes' entries in the group's table.
+join_case indexed_chain_store::partner_of(uint32_t group, const geo_point& bf, const geo_point& bl,
+                                          bool reversible, partner& p) const
 {
-    return insert_at(record.release(), next_place_++);
+    const group_info& g = groups_[group];
+    p.at_first = find_end(g, bf);
+    p.at_last = find_end(g, bl);
+    p.slot = earliest_partner(p.at_first, p.at_last, reversible, none);
+    return p.slot == none ? join_case::none : case_of(p.slot, bf, bl, reversible);
 }
 
-bool indexed_chain_store::insert_at(tiger_record* b, uint32_t place)
+void indexed_chain_store::count_segment(int32_t tlid)
 {
-    place_now_ = place;
-    for (const tiger_segment& s : b->segments) {
-        low_tlid_ = std::min(low_tlid_, s.tlid);
-        high_tlid_ = std::max(high_tlid_, s.tlid);
-    }
-    segment_total_ += b->segments.size();
+    low_tlid_ = std::min(low_tlid_, tlid);
+    high_tlid_ = std::max(high_tlid_, tlid);
+    ++segment_total_;
+}
+
+bool indexed_chain_store::insert(std::unique_ptr<tiger_record> record)
+{
+    tiger_record* b = record.release();
+    for (const tiger_segment& s : b->segments)
+        count_segment(s.tlid);
     const uint32_t group = group_of(*b);
     if (group == none) {
         append_slot(b, group);
@@ -625,29 +625,52 @@ bool indexed_chain_store::insert_at(tiger_record* b, uint32_t place)
     }
     const geo_point bf = b->nodes.front(), bl = b->nodes.back();
     const bool reversible = b->class_digit() >= 2;
-    const group_info& g = groups_[group];
-    const uint32_t at_first = find_end(g, bf), at_last = find_end(g, bl);
-    const uint32_t found = earliest_partner(at_first, at_last, reversible, none);
-    const join_case how = found == none ? join_case::none : case_of(found, bf, bl, reversible);
+    partner p;
+    const join_case how = partner_of(group, bf, bl, reversible, p);
     if (how == join_case::none) {
         // It met every kept record already: only a later one can join it.
-        links_[append_slot(b, group, at_first, at_last)].settled = true;
+        links_[append_slot(b, group, p.at_first, p.at_last)].settled = true;
         return false;
     }
-    tiger_record* a = slots_[found];
     if (how == join_case::a || how == join_case::c) {
         // B (reversed in c) followed by A, at the end of the list: A's
         // record with B's fields.
-        a->take_fields_of(*b);
+        slots_[p.slot]->take_fields_of(*b);
     }
     const uint32_t added = add_piece(b, false);
     if (how == join_case::c || how == join_case::d)
         pieces_[added].backward = true;
-    join_placed(found, added, how, group, reversible, bf, bl, at_first, at_last);
+    join_kept(p.slot, added, how, group, reversible, bf, bl, p.at_first, p.at_last);
     return true;
 }
 
-void indexed_chain_store::join_placed(uint32_t found, uint32_t added, join_case how, uint32_t group,
+// insert() for a chain as read, making no record for it when it joins a
+// kept one: it is then only a piece of that record.
+bool indexed_chain_store::insert_chain(const chain_fields& f)
+{
+    if (f.name[0] == '\0')
+        return chain_store::insert_chain(f);  // never joined
+    const uint32_t group = group_of(key_of(f.name, f.cfcc, f.feature_type));
+    const bool reversible = f.cfcc[1] >= '2' && f.cfcc[1] <= '9';  // class_digit() >= 2
+    partner p;
+    const join_case how = partner_of(group, f.from, f.to, reversible, p);
+    if (how == join_case::none) {
+        // As in insert(): it met every kept record of its group already.
+        std::unique_ptr<tiger_record> record = make_chain_record(f);
+        count_segment(f.tlid);
+        links_[append_slot(record.release(), group, p.at_first, p.at_last)].settled = true;
+        return false;
+    }
+    count_segment(f.tlid);
+    if (how == join_case::a || how == join_case::c)
+        slots_[p.slot]->take_fields_of(f);
+    const uint32_t added = uint32_t(pieces_.size());
+    pieces_.push_back({nullptr, f.from, f.to, f.tlid, none, how == join_case::c || how == join_case::d});
+    join_kept(p.slot, added, how, group, reversible, f.from, f.to, p.at_first, p.at_last);
+    return true;
+}
+
+void indexed_chain_store::join_kept(uint32_t found, uint32_t added, join_case how, uint32_t group,
                                       bool reversible, const geo_point& bf, const geo_point& bl, uint32_t at_first,
                                       uint32_t at_last)
 {
@@ -662,7 +685,6 @@ void indexed_chain_store::join_placed(uint32_t found, uint32_t added, join_case 
         slots_[found] = nullptr;
         const uint32_t slot = uint32_t(slots_.size());
         slots_.push_back(a);
-        places_.push_back(place_now_);
         ropes_.push_back(joined);
         links& l = links_.emplace_back();
         l.group = group;
@@ -678,58 +700,6 @@ void indexed_chain_store::join_placed(uint32_t found, uint32_t added, join_case 
         move_last(found, how == join_case::b ? bl : bf, how == join_case::b ? at_last : at_first);
     }
     segments_indexed_ = false;
-}
-
-// insert_at() for a chain as read, making no record for it when it joins a
-// kept one: it is then only a piece of that record.
-join_shard::outcome indexed_chain_store::insert_chain(const chain_fields& f, uint32_t place)
-{
-    const uint32_t group = f.name[0] == '\0' ? none : group_of(key_of(f.name, f.cfcc, f.feature_type));
-    const bool reversible = f.cfcc[1] >= '2' && f.cfcc[1] <= '9';  // class_digit() >= 2
-    uint32_t at_first = none, at_last = none, found = none;
-    join_case how = join_case::none;
-    if (group != none) {
-        const group_info& g = groups_[group];
-        at_first = find_end(g, f.from);
-        at_last = find_end(g, f.to);
-        found = earliest_partner(at_first, at_last, reversible, none);
-        how = found == none ? join_case::none : case_of(found, f.from, f.to, reversible);
-    }
-    if (how == join_case::none) {
-        std::unique_ptr<tiger_record> record;
-        try {
-            record = make_chain_record(f);
-        } catch (const std::bad_alloc&) {
-            return join_shard::out_of_memory;  // nothing kept, the store as it was
-        }
-        place_now_ = place;
-        low_tlid_ = std::min(low_tlid_, f.tlid);
-        high_tlid_ = std::max(high_tlid_, f.tlid);
-        ++segment_total_;
-        // As in insert_at(): it met every kept record of its group already.
-        const uint32_t slot = append_slot(record.release(), group, at_first, at_last);
-        if (group != none)
-            links_[slot].settled = true;
-        return join_shard::kept;
-    }
-    // What insert_at() does for a plain chain that joins.
-    place_now_ = place;
-    low_tlid_ = std::min(low_tlid_, f.tlid);
-    high_tlid_ = std::max(high_tlid_, f.tlid);
-    ++segment_total_;
-    tiger_record* a = slots_[found];
-    if (how == join_case::a || how == join_case::c) {
-        a->state = f.state;
-        a->county = f.county;
-        a->tlid = 0;
-        std::memcpy(a->name, f.name, sizeof a->name);
-        std::memcpy(a->cfcc, f.cfcc, sizeof a->cfcc);
-        std::memcpy(a->feature_type, f.feature_type, sizeof a->feature_type);
-    }
-    const uint32_t added = uint32_t(pieces_.size());
-    pieces_.push_back({nullptr, f.from, f.to, f.tlid, none, how == join_case::c || how == join_case::d});
-    join_placed(found, added, how, group, reversible, f.from, f.to, at_first, at_last);
-    return join_shard::joined;
 }
 
 long indexed_chain_store::combine_pass()
@@ -754,7 +724,7 @@ long indexed_chain_store::combine_pass()
         if (how == join_case::c || how == join_case::d)
             reverse(r);
         if (how == join_case::a || how == join_case::c) {
-            // R (reversed in c) followed by Q, in R's place.
+            // R (reversed in c) followed by Q, where R stands.
             pieces_[r.tail].next = q.head;
             r.tail = q.tail;
             const geo_point last = lq.end[1];
@@ -769,7 +739,7 @@ long indexed_chain_store::combine_pass()
                 link(i, r_last_entry, last_entry);
             }
         } else {
-            // Q followed by R (reversed in d), in Q's place.
+            // Q followed by R (reversed in d), where Q stands.
             pieces_[q.tail].next = r.head;
             q.tail = r.tail;
             const uint32_t entry = how == join_case::b ? li.entry[1] : li.entry[0];
@@ -783,33 +753,12 @@ long indexed_chain_store::combine_pass()
     return joins;
 }
 
-void indexed_chain_store::assemble(uint32_t slot, bool fresh)
+void indexed_chain_store::assemble(uint32_t slot)
 {
     rope& r = ropes_[slot];
     tiger_record* owner = pieces_[r.owner].record;
-    if (r.head == r.tail && !pieces_[r.head].backward) {
-        if (fresh) {
-            auto* copy = new tiger_record;
-            copy->copy_from(*owner);
-            copy->take_fields_of(*owner);
-            copy->segments = owner->segments;
-            delete owner;
-            pieces_[r.owner].record = copy;
-            slots_[slot] = copy;
-        }
+    if (r.head == r.tail && !pieces_[r.head].backward)
         return;
-    }
-    if (fresh) {
-        auto* copy = new tiger_record;
-        copy->take_fields_of(*owner);
-        copy->min_x = owner->min_x;
-        copy->min_y = owner->min_y;
-        copy->max_x = owner->max_x;
-        copy->max_y = owner->max_y;
-        // The owner stays a piece of its own until the nodes are copied.
-        slots_[slot] = copy;
-        owner = copy;
-    }
     scratch_segments_.clear();
     size_t used = 0;
     auto room_for = [this, &used](size_t n) {
@@ -923,7 +872,6 @@ bool indexed_chain_store::take_records(std::vector<std::unique_ptr<tiger_record>
     high_tlid_ = INT32_MIN;
     segment_total_ = 0;
     slots_.clear();
-    places_.clear();
     links_.clear();
     live_ = 0;
     for (group_info& g : groups_)
@@ -938,93 +886,60 @@ void indexed_chain_store::index_segments()
     // One walk puts the records together and indexes their segments while
     // they are at hand.
     segments_by_tlid_.clear();
-    tlid_places_.clear();
+    tlid_segments_.clear();
     const size_t total = segment_total_;
     const uint64_t range = total == 0 ? 0 : uint64_t(int64_t(high_tlid_) - low_tlid_) + 1;
     dense_ = range <= uint64_t(total) * 4 + 1024;
     if (dense_) {
         tlid_base_ = low_tlid_;
-        tlid_places_.assign(size_t(range), segment_place{});
+        tlid_segments_.assign(size_t(range), segment_at{});
     } else {
         segments_by_tlid_.reserve(total);
-        tlid_places_.reserve(total);
+        tlid_segments_.reserve(total);
     }
     for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
         if (!slots_[slot])
             continue;
-        assemble(slot, true);
+        assemble(slot);
         tiger_record* r = slots_[slot];
         for (uint32_t k = 0; k < r->segments.size(); ++k) {
             // The first in list order counts.
             const int32_t tlid = r->segments[k].tlid;
             if (dense_) {
-                segment_place& place = tlid_places_[size_t(int64_t(tlid) - low_tlid_)];
-                if (!place.record)
-                    place = {r, k, places_[slot]};
-            } else if (segments_by_tlid_.find_or_add(tlid, uint32_t(tlid_places_.size())) == tlid_places_.size()) {
-                tlid_places_.push_back({r, k, places_[slot]});
+                segment_at& at = tlid_segments_[size_t(int64_t(tlid) - low_tlid_)];
+                if (!at.record)
+                    at = {r, k};
+            } else if (segments_by_tlid_.find_or_add(tlid, uint32_t(tlid_segments_.size())) ==
+                       tlid_segments_.size()) {
+                tlid_segments_.push_back({r, k});
             }
         }
     }
     assembled_ = true;
     segments_indexed_ = true;
-    last_place_ = none;
+    last_found_ = none;
 }
 
 tiger_record* indexed_chain_store::find_segment(int32_t tlid, int& segment)
 {
-    uint32_t place;
-    return find_segment(tlid, segment, place);
-}
-
-tiger_record* indexed_chain_store::find_segment(int32_t tlid, int& segment, uint32_t& record_place)
-{
     if (!segments_indexed_)
         index_segments();
-    uint32_t place = none;
-    if (last_place_ != none && tlid == last_tlid_) {
-        place = last_place_;
+    uint32_t found = none;
+    if (last_found_ != none && tlid == last_tlid_) {
+        found = last_found_;
     } else if (dense_) {
         const int64_t k = int64_t(tlid) - tlid_base_;
-        if (k >= 0 && uint64_t(k) < tlid_places_.size() && tlid_places_[size_t(k)].record)
-            place = uint32_t(k);
+        if (k >= 0 && uint64_t(k) < tlid_segments_.size() && tlid_segments_[size_t(k)].record)
+            found = uint32_t(k);
     } else {
-        place = segments_by_tlid_.find(tlid);
+        found = segments_by_tlid_.find(tlid);
     }
-    if (place == none)
+    if (found == none)
         return nullptr;
     last_tlid_ = tlid;
-    last_place_ = place;
-    const segment_place& found = tlid_places_[place];
-    segment = int(found.segment);
-    record_place = found.place;
-    return found.record;
-}
-
-std::vector<std::pair<int32_t, uint32_t>> indexed_chain_store::first_segments() const
-{
-    std::vector<std::pair<int32_t, uint32_t>> out;
-    for (size_t k = 0; k < tlid_places_.size(); ++k) {
-        const segment_place& p = tlid_places_[k];
-        if (p.record)
-            out.emplace_back(dense_ ? int32_t(int64_t(tlid_base_) + int64_t(k)) : p.record->segments[p.segment].tlid,
-                             p.place);
-    }
-    return out;
-}
-
-std::vector<std::pair<uint32_t, std::unique_ptr<tiger_record>>> indexed_chain_store::take_placed_records()
-{
-    std::vector<std::pair<uint32_t, std::unique_ptr<tiger_record>>> out;
-    out.reserve(live_);
-    for (uint32_t slot = 0; slot < slots_.size(); ++slot)
-        if (slots_[slot])
-            out.emplace_back(places_[slot], nullptr);
-    std::vector<std::unique_ptr<tiger_record>> records;
-    take_records(records);  // the live slots in the same order
-    for (size_t k = 0; k < out.size(); ++k)
-        out[k].second = std::move(records[k]);
-    return out;
+    last_found_ = found;
+    segment = int(tlid_segments_[found].segment);
+    return tlid_segments_[found].record;
 }
 
 }  // namespace
@@ -1032,45 +947,6 @@ std::vector<std::pair<uint32_t, std::unique_ptr<tiger_record>>> indexed_chain_st
 std::unique_ptr<chain_store> make_indexed_chain_store()
 {
     return std::make_unique<indexed_chain_store>();
-}
-
-namespace {
-indexed_chain_store& store_of(const std::unique_ptr<chain_store>& store)
-{
-    return static_cast<indexed_chain_store&>(*store);
-}
-}  // namespace
-
-join_shard::join_shard() : store_(make_indexed_chain_store()) {}
-join_shard::~join_shard() = default;
-
-uint32_t join_shard::join_key(const char (&name)[32], const char (&cfcc)[4], const char (&feature_type)[5])
-{
-    return name[0] == '\0' ? 1 : uint32_t(hash_of(key_of(name, cfcc, feature_type)) >> 32) | 2;
-}
-
-void join_shard::expect(size_t chains) { store_->expect(chains); }
-join_shard::outcome join_shard::insert_chain(const chain_fields& chain, uint32_t place)
-{
-    return store_of(store_).insert_chain(chain, place);
-}
-long join_shard::combine_pass() { return store_->combine_pass(); }
-void join_shard::index_segments() { store_of(store_).index_segments(); }
-void join_shard::tlid_span(int32_t& low, int32_t& high, size_t& segments) const
-{
-    store_of(store_).tlid_span(low, high, segments);
-}
-std::vector<std::pair<int32_t, uint32_t>> join_shard::first_segments() const
-{
-    return store_of(store_).first_segments();
-}
-tiger_record* join_shard::find_segment(int32_t tlid, int& segment, uint32_t& place)
-{
-    return store_of(store_).find_segment(tlid, segment, place);
-}
-std::vector<std::pair<uint32_t, std::unique_ptr<tiger_record>>> join_shard::take_records()
-{
-    return store_of(store_).take_placed_records();
 }
 
 }  // namespace quill

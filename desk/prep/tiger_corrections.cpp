@@ -1,5 +1,7 @@
 #include "desk/prep/tiger_corrections.h"
 
+#include <bit>
+
 namespace quill {
 
 unsigned correct_street(tiger_street& s)
@@ -41,7 +43,7 @@ void report_corrections(unsigned corrections, std::string& report)
 
 int correction_count(unsigned corrections)
 {
-    return __builtin_popcount(corrections);
+    return std::popcount(corrections);
 }
 
 }  // namespace quill

@@ -10,17 +10,14 @@
 #include <thread>
 #include <unordered_map>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "common/text_format.h"
 #include "desk/mapdata/layer_reader.h"
 #include "desk/prep/chain_read_steps.h"
+#include "desk/prep/county_pool.h"
 #include "desk/prep/fixed_columns.h"
-#include "desk/prep/parallel_join.h"
-#include "desk/prep/street_record_buffer.h"
 #include "desk/prep/tiger_corrections.h"
 #include "desk/prep/tiger_input.h"
+#include "platform/file_access.h"
 
 namespace quill {
 
@@ -46,6 +43,249 @@ std::string temporary_name(const std::string& path)
 {
     return path + ".part";
 }
+
+// Matches the shape points of the input's shape file with the store's
+// chains, in file order.
+void read_shape_points(tiger_input& input, const std::string& shape_file, chain_store& store, std::string& report,
+                       user_interaction& ui)
+{
+    long read = 0, matched = 0;
+    if (!input.shapes_open()) {
+        ui.show_message(format_text("Unable to open second TIGER file %s", shape_file.c_str()));
+    } else {
+        for (size_t k = 0; k < input.shape_chunk_count(); ++k) {
+            const shape_chunk* chunk;
+            try {
+                chunk = &input.shape(k);
+            } catch (const std::bad_alloc&) {
+                ui.show_message("Out of Memory");
+                continue;
+            }
+            const int32_t* points = chunk->coordinates.data();
+            for (const shape_fields& s : chunk->records) {
+                if (s.point_count < 0) {
+                    ui.show_message("Invalid record");
+                    continue;
+                }
+                ++read;
+                int segment = 0;
+                if (tiger_record* record = store.find_segment(s.tlid, segment)) {
+                    record->insert_shape_points(points, points + s.point_count, s.point_count, segment);
+                    ++matched;
+                }
+                points += 2 * s.point_count;
+            }
+            input.release_shape(k);
+        }
+    }
+    report += format_text("%ld read, %ld coordinate records matched.\r\n", read, matched);
+}
+
+// The records, made ready, appended to their layers as streets, answering
+// how many each layer gained. Records the caller owns (owned, beside
+// records) become the streets themselves; others are copied.
+std::array<int, layer_count> add_roads(const std::vector<tiger_record*>& records,
+                                       std::vector<std::unique_ptr<tiger_record>>& owned, street_layers& layers,
+                                       std::string& report, progress_sink& progress)
+{
+    const int state = records.empty() ? 0 : records.front()->state;
+    const int county = records.empty() ? 0 : records.front()->county;
+    progress.set_status(format_text("make_roads: %02d%03d", state, county));
+    std::array<int, layer_count> added{};
+    std::array<tiger_street*, layer_count> tails{};
+    for (int k = 0; k < layer_count; ++k)
+        tails[size_t(k)] = layers[size_t(k)].last();
+    int nodes_cut = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        tiger_record* record = records[i];
+        record->fix_reversed_segments();
+        nodes_cut += record->reduce();
+        int layer = record->class_digit();
+        // Classes above 7 do not occur for roads; they go with the others.
+        if (layer <= 0 || layer > last_layer)
+            layer = last_layer;
+        std::unique_ptr<tiger_street> street;
+        if (owned.empty()) {
+            street = record->to_street();
+        } else {
+            record->become_street();
+            street = std::move(owned[i]);
+        }
+        const size_t at = size_t(layer - 1);
+        tails[at] = layers[at].insert_after(std::move(street), tails[at]);
+        ++added[at];
+    }
+    report += format_text("tiger_record.reduce: %d nodes cut\r\n", nodes_cut);
+    return added;
+}
+
+// Opens both files of a county, saying so when the county file cannot be
+// opened.
+bool open_county(tiger_input& input, const std::string& file_name, const std::string& shape_file,
+                 user_interaction& ui)
+{
+    if (input.open(file_name, shape_file))
+        return true;
+    ui.show_message(format_text("Unable to open file %s", file_name.c_str()));
+    return false;
+}
+
+// About how many chains a county file holds, for sizing storage once: its
+// size bounds them, and a huge file gets no more than a large county's worth
+// up front.
+size_t expected_chains(const std::string& file_name)
+{
+    std::error_code ec;
+    const uintmax_t bytes = fs::file_size(file_name, ec);
+    return ec ? 0 : size_t(std::min<uintmax_t>(bytes / (chain_record_length + 1), uintmax_t(1) << 18));
+}
+
+// Reads the full type 1 records of an opened county into the store: only the
+// roads (CFCC "A..") unless all_chains; the rest only have their county codes
+// checked. The shape file is parsed meanwhile, for read_shape_points.
+void read_chain_file(tiger_input& input, const std::string& file_name, chain_store& store, bool all_chains,
+                     std::string& report, user_interaction& ui, progress_sink& progress)
+{
+    store.expect(expected_chains(file_name));
+    long read = 0, kept = 0, combined = 0;
+    for (size_t k = 0; k < input.chain_chunk_count(); ++k) {
+        const chain_chunk* chunk;
+        try {
+            chunk = &input.chain(k);
+        } catch (const std::bad_alloc&) {
+            ui.show_message("Out of Memory");
+            continue;
+        }
+        for (const chain_fields& f : chunk->records) {
+            if (f.flags & chain_fields::invalid) {
+                ui.show_message("Invalid record");
+                continue;
+            }
+            ++read;
+            if (!all_chains && !(f.flags & chain_fields::road)) {
+                // Not a road: only its report line matters.
+                if (f.flags & chain_fields::fips_missing)
+                    report_fips_missing(report, f.tlid);
+            } else {
+                bool joined;
+                try {
+                    joined = store.insert_chain(f);
+                } catch (const std::bad_alloc&) {
+                    ui.show_message("Out of Memory");
+                    continue;
+                }
+                if (f.flags & chain_fields::fips_missing)
+                    report_fips_missing(report, f.tlid);
+                ++kept;
+                if (joined)
+                    ++combined;
+            }
+            if (read % 500 == 0)
+                progress.set_status(read_status(read, kept, combined));
+        }
+        input.release_chain(k);
+    }
+}
+
+// Keeps every chain apart, in file order; a TLID finds the first chain
+// that has it.
+class unjoined_chain_store final : public chain_store {
+public:
+    bool insert(std::unique_ptr<tiger_record> record) override
+    {
+        if (!record->segments.empty())
+            first_.emplace(record->segments.front().tlid, list_.size());
+        list_.push_back(std::move(record));
+        return false;
+    }
+    long combine_pass() override { return 0; }
+    std::vector<tiger_record*> records() const override
+    {
+        std::vector<tiger_record*> all;
+        all.reserve(list_.size());
+        for (const auto& r : list_)
+            all.push_back(r.get());
+        return all;
+    }
+    tiger_record* find_segment(int32_t tlid, int& segment) override
+    {
+        segment = 0;
+        const auto it = first_.find(tlid);
+        return it == first_.end() ? nullptr : list_[it->second].get();
+    }
+    std::vector<std::unique_ptr<tiger_record>> take() { return std::move(list_); }
+
+private:
+    std::vector<std::unique_ptr<tiger_record>> list_;
+    std::unordered_map<int32_t, size_t> first_;
+};
+
+// Layer lines of the report for what the emptied lists gained.
+void report_layer_counts(const std::array<int, layer_count>& counts, std::string& report)
+{
+    for (int k = 1; k <= layer_count; ++k)
+        report += format_text("Layer %d has %d streets.\r\n", k, counts[size_t(k - 1)]);
+}
+
+// "Correcting %12ld/%12ld", without printf: it is due every 250 streets.
+std::string correcting_status(long corrections, long streets)
+{
+    char text[64] = "Correcting ";
+    char* p = text + 11;
+    auto put = [&p](long value) {
+        char digits[24];
+        const int length = int(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+        for (int i = length; i < 12; ++i)
+            *p++ = ' ';
+        std::memcpy(p, digits, size_t(length));
+        p += length;
+    };
+    put(corrections);
+    *p++ = '/';
+    put(streets);
+    return std::string(text, p);
+}
+
+// Writes one layer's records to its file, replacing or appending to it.
+enum class layer_outcome { written, not_opened, not_written };
+
+layer_outcome write_layer_file(const std::string& path, bool append, const std::vector<unsigned char>& records)
+{
+    const std::string target = append ? path : temporary_name(path);
+    std::error_code ec;
+    uintmax_t old_size = 0;
+    binary_writer out;
+    // Appending needs the file to be there already.
+    const bool opened = append ? fs::is_regular_file(path, ec) && (old_size = fs::file_size(path, ec), !ec) &&
+                                     out.open(target, true)
+                               : out.open(target, false);
+    if (!opened)
+        return layer_outcome::not_opened;
+    bool filled = out.write(records.data(), records.size());
+    if (filled && !append)
+        filled = out.start_writeback();
+    const bool written = out.close() && filled;
+    // A failed write must not leave a half county behind: the replacing
+    // file is dropped, an appended run cut off again.
+    if (written && !append) {
+        // The old file stays open across the rename, so that dropping its
+        // pages and blocks waits for the close below rather than happening
+        // in the rename, where the folder is locked.
+        const int old_file = open_read_only(path);
+        fs::rename(target, path, ec);
+        close_file(old_file);
+    }
+    if (!written || ec) {
+        if (append)
+            fs::resize_file(path, old_size, ec);
+        else
+            fs::remove(target, ec);
+        return layer_outcome::not_written;
+    }
+    return layer_outcome::written;
+}
+
+static_assert(street_x_short >> 6 == 1 && street_y_short >> 6 == 2);
 
 }  // namespace
 
@@ -113,238 +353,52 @@ std::string shape_file_name(const std::string& county_file)
     return exact.string();
 }
 
-namespace {
-
-// Matches the shape points of the input's shape file with the store's
-// chains, in file order.
-void read_shape_points(tiger_input& input, const std::string& shape_file, chain_store& store, std::string& report,
-                       user_interaction& ui)
-{
-    long read = 0, matched = 0;
-    if (!input.shapes_open()) {
-        ui.show_message(format_text("Unable to open second TIGER file %s", shape_file.c_str()));
-    } else {
-        for (size_t k = 0; k < input.shape_chunk_count(); ++k) {
-            const shape_chunk* chunk;
-            try {
-                chunk = &input.shape(k);
-            } catch (const std::bad_alloc&) {
-                ui.show_message("Out of Memory");
-                continue;
-            }
-            const int32_t* points = chunk->coordinates.data();
-            for (const shape_fields& s : chunk->records) {
-                if (s.point_count < 0) {
-                    ui.show_message("Invalid record");
-                    continue;
-                }
-                ++read;
-                int segment = 0;
-                if (tiger_record* record = store.find_segment(s.tlid, segment)) {
-                    record->insert_shape_points(points, points + s.point_count, s.point_count, segment);
-                    ++matched;
-                }
-                points += 2 * s.point_count;
-            }
-            input.release_shape(k);
-        }
-    }
-    report += format_text("%ld read, %ld coordinate records matched.\r\n", read, matched);
-}
-
-}  // namespace
-
-namespace {
-
-// The records of each layer, by their index in records, in list order.
-using layer_indices = std::array<std::vector<uint32_t>, layer_count>;
-
-// The records, made ready, appended to their layers as streets, answering
-// how many each layer gained. Records the caller owns (owned, beside
-// records) are the streets themselves; others are copied. With indices, it
-// also tells which records went to which layer.
-
-std::array<int, layer_count> place_roads(const std::vector<tiger_record*>& records,
-                                         std::vector<std::unique_ptr<tiger_record>>& owned, street_layers& layers,
-                                         std::string& report, int nodes_cut, layer_indices* indices = nullptr)
-{
-    std::array<int, layer_count> added{};
-    std::array<tiger_street*, layer_count> tails{};
-    for (int k = 0; k < layer_count; ++k)
-        tails[size_t(k)] = layers[size_t(k)].last();
-    for (size_t i = 0; i < records.size(); ++i) {
-        tiger_record* record = records[i];
-        int layer = record->class_digit();
-        // Classes above 7 do not occur for roads; they go with the others.
-        if (layer <= 0 || layer > last_layer)
-            layer = last_layer;
-        std::unique_ptr<tiger_street> street = owned.empty() ? record->to_street() : std::move(owned[i]);
-        tails[size_t(layer - 1)] = layers[size_t(layer - 1)].insert_after(std::move(street), tails[size_t(layer - 1)]);
-        ++added[size_t(layer - 1)];
-        if (indices)
-            (*indices)[size_t(layer - 1)].push_back(uint32_t(i));
-    }
-    report += format_text("tiger_record.reduce: %d nodes cut\r\n", nodes_cut);
-    return added;
-}
-
-void show_make_roads(const std::vector<tiger_record*>& records, progress_sink& progress)
-{
-    const int state = records.empty() ? 0 : records.front()->state;
-    const int county = records.empty() ? 0 : records.front()->county;
-    progress.set_status(format_text("make_roads: %02d%03d", state, county));
-}
-
-// make_roads over the records, answering how many streets each layer
-// gained. Records the caller owns (owned, beside records) become the streets
-// themselves; others are copied.
-std::array<int, layer_count> add_roads(const std::vector<tiger_record*>& records,
-                                       std::vector<std::unique_ptr<tiger_record>>& owned, street_layers& layers,
-                                       std::string& report, progress_sink& progress)
-{
-    show_make_roads(records, progress);
-    // What each record goes through on its own: on two threads when the
-    // records become the streets themselves (nothing is allocated then).
-    auto prepare = [&records, &owned](size_t from, size_t to) {
-        int cut = 0;
-        for (size_t i = from; i < to; ++i) {
-            tiger_record* record = records[i];
-            record->fix_reversed_segments();
-            cut += record->reduce();
-            if (!owned.empty())
-                record->become_street();
-        }
-        return cut;
-    };
-    const size_t half = !owned.empty() && records.size() >= 2048 ? records.size() / 2 : records.size();
-    int helper_cut = 0;
-    std::thread helper;
-    if (half < records.size()) {
-        try {
-            helper = std::thread([&] { helper_cut = prepare(half, records.size()); });
-        } catch (const std::system_error&) {
-        }
-    }
-    int cut = prepare(0, half);
-    if (helper.joinable())
-        helper.join();
-    else if (half < records.size())
-        helper_cut = prepare(half, records.size());
-    return place_roads(records, owned, layers, report, cut + helper_cut);
-}
-
-}  // namespace
-
 void make_roads(const chain_store& store, street_layers& layers, std::string& report, progress_sink& progress)
 {
     std::vector<std::unique_ptr<tiger_record>> none;
     add_roads(store.records(), none, layers, report, progress);
 }
 
-namespace {
-
-// Opens both files of a county, saying so when the county file cannot be
-// opened.
-bool open_county(tiger_input& input, const std::string& file_name, const std::string& shape_file,
-                 user_interaction& ui)
+bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
+                 chain_store* store, const tiger_input::settings& input_settings)
 {
-    if (input.open(file_name, shape_file))
-        return true;
-    ui.show_message(format_text("Unable to open file %s", file_name.c_str()));
-    return false;
-}
-
-// About how many chains a county file holds, for sizing storage once: its
-// size bounds them, and a huge file gets no more than a large county's worth
-// up front.
-size_t expected_chains(const std::string& file_name)
-{
-    std::error_code ec;
-    const uintmax_t bytes = fs::file_size(file_name, ec);
-    return ec ? 0 : size_t(std::min<uintmax_t>(bytes / (chain_record_length + 1), uintmax_t(1) << 18));
-}
-
-// Reads the full type 1 records of an opened county into the store: only the
-// roads (CFCC "A..") unless all_chains; the rest only have their county codes
-// checked. The shape file is parsed meanwhile, for read_shape_points.
-void read_chain_file(tiger_input& input, const std::string& file_name, chain_store& store, bool all_chains,
-                     std::string& report, user_interaction& ui, progress_sink& progress)
-{
-    store.expect(expected_chains(file_name));
-    long read = 0, kept = 0, combined = 0;
-    for (size_t k = 0; k < input.chain_chunk_count(); ++k) {
-        const chain_chunk* chunk;
-        try {
-            chunk = &input.chain(k);
-        } catch (const std::bad_alloc&) {
-            ui.show_message("Out of Memory");
-            continue;
-        }
-        for (const chain_fields& f : chunk->records) {
-            if (f.flags & chain_fields::invalid) {
-                ui.show_message("Invalid record");
-                continue;
-            }
-            ++read;
-            if (!all_chains && !(f.flags & chain_fields::road)) {
-                // Not a road: only its report line matters.
-                if (f.flags & chain_fields::fips_missing)
-                    report_fips_missing(report, f.tlid);
-            } else {
-                std::unique_ptr<tiger_record> record;
-                try {
-                    record = make_chain_record(f);
-                    if (f.flags & chain_fields::fips_missing)
-                        report_fips_missing(report, f.tlid);
-                } catch (const std::bad_alloc&) {
-                    ui.show_message("Out of Memory");
-                    continue;
-                }
-                ++kept;
-                if (store.insert(std::move(record)))
-                    ++combined;
-            }
-            if (read % 500 == 0)
-                progress.set_status(read_status(read, kept, combined));
-        }
-        input.release_chain(k);
-    }
-}
-
-// Keeps every chain apart, in file order; a TLID finds the first chain
-// that has it.
-class unjoined_chain_store final : public chain_store {
-public:
-    bool insert(std::unique_ptr<tiger_record> record) override
-    {
-        if (!record->segments.empty())
-            first_.emplace(record->segments.front().tlid, list_.size());
-        list_.push_back(std::move(record));
+    for (street_list& list : layers)
+        list.clear();
+    const std::string shape_file = shape_file_name(file_name);
+    auto progress = ui.open_progress(false);
+    tiger_input input(input_settings);
+    if (!open_county(input, file_name, shape_file, ui))
         return false;
+    std::unique_ptr<chain_store> own_store;
+    if (!store) {
+        own_store = make_indexed_chain_store();
+        store = own_store.get();
     }
-    long combine_pass() override { return 0; }
-    std::vector<tiger_record*> records() const override
-    {
-        std::vector<tiger_record*> all;
-        all.reserve(list_.size());
-        for (const auto& r : list_)
-            all.push_back(r.get());
-        return all;
+    read_chain_file(input, file_name, *store, false, report, ui, *progress);
+    for (int pass = 0;; ++pass) {
+        progress->set_status("combine_pass");
+        const long joins = store->combine_pass();
+        progress->set_status(format_text("combine_pass %d %ld", pass, joins));
+        if (joins == 0)
+            break;
     }
-    tiger_record* find_segment(int32_t tlid, int& segment) override
-    {
-        segment = 0;
-        const auto it = first_.find(tlid);
-        return it == first_.end() ? nullptr : list_[it->second].get();
-    }
-    std::vector<std::unique_ptr<tiger_record>> take() { return std::move(list_); }
 
-private:
-    std::vector<std::unique_ptr<tiger_record>> list_;
-    std::unordered_map<int32_t, size_t> first_;
-};
-
-}  // namespace
+    progress->set_status(format_text("Reading %s", shape_file.c_str()));
+    read_shape_points(input, shape_file, *store, report, ui);
+    // The lists were emptied above: what they gain is what they hold.
+    // Only a store of its own gives its records up: a caller's keeps them.
+    std::vector<std::unique_ptr<tiger_record>> owned;
+    std::vector<tiger_record*> records;
+    if (own_store && store->take_records(owned)) {
+        records.reserve(owned.size());
+        for (const auto& r : owned)
+            records.push_back(r.get());
+    } else {
+        records = store->records();
+    }
+    report_layer_counts(add_roads(records, owned, layers, report, *progress), report);
+    return true;
+}
 
 bool read_unjoined_chains(const std::string& file_name, std::vector<std::unique_ptr<tiger_record>>& chains,
                           std::string& report, user_interaction& ui)
@@ -362,122 +416,6 @@ bool read_unjoined_chains(const std::string& file_name, std::vector<std::unique_
     return true;
 }
 
-namespace {
-
-// Layer lines of the report for what the emptied lists gained.
-void report_layer_counts(const std::array<int, layer_count>& counts, std::string& report)
-{
-    for (int k = 1; k <= layer_count; ++k)
-        report += format_text("Layer %d has %d streets.\r\n", k, counts[size_t(k - 1)]);
-}
-
-// A county read on join threads that corrected and encoded its streets
-// there as well, for writing them at once.
-struct prepared_county {
-    bool ready = false;
-    joined_county joined;  // its records are in the layers now
-    layer_indices layer_streets;
-};
-
-// read_county(); with prepared, a county read on join threads is corrected
-// and encoded there too, and *prepared made ready.
-bool read_county_with(const std::string& file_name, street_layers& layers, std::string& report,
-                      user_interaction& ui, chain_store* store, const county_read_threads& threads,
-                      prepared_county* prepared = nullptr)
-{
-    for (street_list& list : layers)
-        list.clear();
-    const std::string shape_file = shape_file_name(file_name);
-    auto progress = ui.open_progress(false);
-    tiger_input input(threads.input);
-    if (!open_county(input, file_name, shape_file, ui))
-        return false;
-    if (!store && threads.join_shards >= 2 && input.chain_chunk_count() >= 2) {
-        joined_county own;
-        joined_county& joined = prepared ? prepared->joined : own;
-        if (read_joined_in_parallel(input, shape_file, threads.join_shards, expected_chains(file_name),
-                                    prepared != nullptr, report, ui, *progress, joined)) {
-            std::vector<tiger_record*> records;
-            records.reserve(joined.records.size());
-            for (const auto& r : joined.records)
-                records.push_back(r.get());
-            show_make_roads(records, *progress);
-            report_layer_counts(place_roads(records, joined.records, layers, report, joined.nodes_cut,
-                                            prepared ? &prepared->layer_streets : nullptr),
-                                report);
-            if (prepared)
-                prepared->ready = true;
-            return true;
-        }
-    }
-    std::unique_ptr<chain_store> own_store;
-    if (!store) {
-        own_store = make_indexed_chain_store();
-        store = own_store.get();
-    }
-    read_chain_file(input, file_name, *store, false, report, ui, *progress);
-    for (int pass = 0;; ++pass) {
-        progress->set_status("combine_pass");
-        const long joins = store->combine_pass();
-        progress->set_status(format_text("combine_pass %d %ld", pass, joins));
-        if (joins == 0)
-            break;
-    }
-
-    progress->set_status(format_text("Reading %s", shape_file.c_str()));
-    read_shape_points(input, shape_file, *store, report, ui);
-    // The lists were emptied above: what they gained is what they hold.
-    // Only a store of its own gives its records up: a caller's keeps them.
-    std::vector<std::unique_ptr<tiger_record>> owned;
-    std::vector<tiger_record*> records;
-    if (own_store && store->take_records(owned)) {
-        records.reserve(owned.size());
-        for (const auto& r : owned)
-            records.push_back(r.get());
-    } else {
-        records = store->records();
-    }
-    report_layer_counts(add_roads(records, owned, layers, report, *progress), report);
-    return true;
-}
-
-}  // namespace
-
-bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
-                 chain_store* store)
-{
-    return read_county_with(file_name, layers, report, ui, store, county_read_threads{});
-}
-
-bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
-                 const county_read_threads& threads)
-{
-    return read_county_with(file_name, layers, report, ui, nullptr, threads);
-}
-
-namespace {
-
-// "Correcting %12ld/%12ld", without printf: it is due every 250 streets.
-std::string correcting_status(long corrections, long streets)
-{
-    char text[64] = "Correcting ";
-    char* p = text + 11;
-    auto put = [&p](long value) {
-        char digits[24];
-        const int length = int(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-        for (int i = length; i < 12; ++i)
-            *p++ = ' ';
-        std::memcpy(p, digits, size_t(length));
-        p += length;
-    };
-    put(corrections);
-    *p++ = '/';
-    put(streets);
-    return std::string(text, p);
-}
-
-}  // namespace
-
 void apply_corrections(street_layers& layers, std::string& report, progress_sink& progress)
 {
     long corrections = 0, streets = 0;
@@ -493,230 +431,111 @@ void apply_corrections(street_layers& layers, std::string& report, progress_sink
     }
 }
 
-namespace {
-
-enum class layer_outcome { written, not_opened, not_written };
-
-struct layer_write {
-    layer_outcome outcome = layer_outcome::written;
-    long counts[4] = {};  // raw, x-short, y-short, both-short records
-};
-
-// Writes one layer's file: fill(out, counts) writes its records, counting
-// them by form, and answers false when it could not.
-template <class Fill>
-layer_write write_layer_file(const std::string& path, bool append, Fill fill)
+void encode_layers(const street_layers& layers, encoded_layers& out)
 {
-    layer_write result;
-    const std::string target = append ? path : temporary_name(path);
-    std::error_code ec;
-    uintmax_t old_size = 0;
-    binary_writer out;
-    // Appending needs the file to be there already.
-    const bool opened = append ? fs::is_regular_file(path, ec) && (old_size = fs::file_size(path, ec), !ec) &&
-                                     out.open(target, true)
-                               : out.open(target, false);
-    if (!opened) {
-        result.outcome = layer_outcome::not_opened;
-        return result;
+    for (size_t k = 0; k < size_t(layer_count); ++k) {
+        size_t bound = 0;
+        for (const tiger_street& street : layers[k])
+            bound += street.record_bound();
+        std::vector<unsigned char>& bytes = out.records[k];
+        bytes.resize(bound);
+        size_t used = 0;
+        out.forms[k] = {};
+        for (const tiger_street& street : layers[k]) {
+            unsigned char form = 0;
+            used += street.encode(bytes.data() + used, form);
+            ++out.forms[k][form >> 6];
+        }
+        bytes.resize(used);
+        bytes.shrink_to_fit();
     }
-    bool filled = fill(out, result.counts);
-    if (filled && !append)
-        filled = out.start_writeback();
-    const bool written = out.close() && filled;
-    // A failed write must not leave a half county behind: the replacing
-    // file is dropped, an appended run cut off again.
-    if (written && !append) {
-        // The old file stays open across the rename, so that dropping its
-        // pages and blocks waits for the close below rather than happening
-        // in the rename, where the folder is locked and the other layers'
-        // renames queue behind it.
-        const int old_file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        fs::rename(target, path, ec);
-        if (old_file >= 0)
-            ::close(old_file);
-    }
-    if (!written || ec) {
-        if (append)
-            fs::resize_file(path, old_size, ec);
-        else
-            fs::remove(target, ec);
-        result.outcome = layer_outcome::not_written;
-    }
-    return result;
 }
 
-// Layer records gathered in a buffer that is written whenever the next one
-// would not fit.
-class record_buffer {
-public:
-    explicit record_buffer(binary_writer& out) : out_(out), buffer_(new unsigned char[room_]) {}
-    // Room for a record of at most n bytes at next(); then used(size).
-    unsigned char* next(size_t n)
-    {
-        if (used_ + n > room_) {
-            flush();
-            if (n > room_) {
-                buffer_.reset(new unsigned char[n]);
-                room_ = n;
-            }
-        }
-        return buffer_.get() + used_;
-    }
-    void used(size_t n) { used_ += n; }
-    bool flush()
-    {
-        if (used_ > 0)
-            out_.write(buffer_.get(), used_);
-        used_ = 0;
-        return out_.good();
-    }
-
-private:
-    binary_writer& out_;
-    size_t room_ = size_t(1) << 20;
-    size_t used_ = 0;
-    std::unique_ptr<unsigned char[]> buffer_;
-};
-
-static_assert(street_x_short >> 6 == 1 && street_y_short >> 6 == 2);
-
-// The layer files from write_one(k) for each layer k (0-based), each on a
-// thread of its own: the files are apart, and a file replaced waits on the
-// file system. Messages and report lines follow in layer order afterwards.
-template <class WriteOne>
-bool write_layers(const std::string& tiger_dir, std::string& report, user_interaction& ui, WriteOne write_one)
+bool write_encoded_layers(const std::string& tiger_dir, const encoded_layers& layers, bool append,
+                          std::string& report, user_interaction& ui)
 {
-    std::array<layer_write, layer_count> results;
-    auto write = [&](int k) { results[size_t(k)] = write_one(k); };
+    // Each file on a thread of its own: the files are apart, and a file
+    // replaced waits on the file system. Messages and report lines follow
+    // in layer order afterwards.
+    std::array<layer_outcome, layer_count> outcomes;
+    auto write = [&](size_t at) {
+        outcomes[at] = write_layer_file(tiger_dir + layer_file_name(int(at) + 1), append, layers.records[at]);
+    };
     std::array<std::thread, layer_count> helpers;
-    for (int k = 1; k < layer_count; ++k) {
+    for (size_t at = 1; at < size_t(layer_count); ++at) {
         try {
-            helpers[size_t(k)] = std::thread(write, k);
+            helpers[at] = std::thread(write, at);
         } catch (const std::system_error&) {
         }
     }
     write(0);
-    for (int k = 1; k < layer_count; ++k) {
-        if (helpers[size_t(k)].joinable())
-            helpers[size_t(k)].join();
+    for (size_t at = 1; at < size_t(layer_count); ++at) {
+        if (helpers[at].joinable())
+            helpers[at].join();
         else
-            write(k);
+            write(at);
     }
-
     long raw = 0, x_short = 0, y_short = 0, both_short = 0;
     bool ok = true;
     for (int k = 1; k <= layer_count; ++k) {
-        const layer_write& r = results[size_t(k - 1)];
-        if (r.outcome == layer_outcome::not_opened) {
+        const size_t at = size_t(k - 1);
+        switch (outcomes[at]) {
+        case layer_outcome::not_opened:
             ui.show_message("Error, unable to open binary file");
             ok = false;
-        } else if (r.outcome == layer_outcome::not_written) {
+            break;
+        case layer_outcome::not_written:
             report += "Error, unable to write binary file " + tiger_dir + layer_file_name(k) + "\r\n";
             ok = false;
-        } else {
-            raw += r.counts[0];
-            x_short += r.counts[1];
-            y_short += r.counts[2];
-            both_short += r.counts[3];
+            break;
+        case layer_outcome::written:
+            raw += layers.forms[at][0];
+            x_short += layers.forms[at][1];
+            y_short += layers.forms[at][2];
+            both_short += layers.forms[at][3];
+            break;
         }
     }
     report += format_text("Long %ld Shortlat %ld Shortlong %ld Short %ld\r\n", raw, y_short, x_short, both_short);
     return ok;
 }
 
-}  // namespace
-
-namespace {
-
-// apply_corrections() for streets corrected on the join threads: the same
-// report lines and progress texts, in layer order.
-void report_prepared_corrections(const prepared_county& county, std::string& report, progress_sink& progress)
-{
-    long corrections = 0, streets = 0;
-    for (const std::vector<uint32_t>& layer : county.layer_streets) {
-        for (uint32_t i : layer) {
-            const unsigned done = county.joined.written[i].corrections;
-            report_corrections(done, report);
-            corrections += correction_count(done);
-            ++streets;
-            if (streets % 250 == 0)
-                progress.set_status(correcting_status(corrections, streets));
-        }
-    }
-}
-
-// write_layer_files() for streets encoded on the join threads.
-bool write_prepared_layers(const std::string& tiger_dir, const prepared_county& county, bool append,
-                           std::string& report, user_interaction& ui)
-{
-    return write_layers(tiger_dir, report, ui, [&](int k) {
-        return write_layer_file(tiger_dir + layer_file_name(k + 1), append, [&](binary_writer& out, long counts[4]) {
-            record_buffer buffer(out);
-            for (uint32_t i : county.layer_streets[size_t(k)]) {
-                const joined_county::written_street& w = county.joined.written[i];
-                std::memcpy(buffer.next(w.size), w.bytes, w.size);
-                buffer.used(w.size);
-                ++counts[w.form >> 6];
-            }
-            return buffer.flush();
-        });
-    });
-}
-
-}  // namespace
-
 bool write_layer_files(const std::string& tiger_dir, const street_layers& layers, bool append, std::string& report,
                        user_interaction& ui)
 {
-    return write_layers(tiger_dir, report, ui, [&](int k) {
-        return write_layer_file(tiger_dir + layer_file_name(k + 1), append, [&](binary_writer& out, long counts[4]) {
-            record_buffer buffer(out);
-            for (const tiger_street& street : layers[size_t(k)]) {
-                unsigned char form = 0;
-                buffer.used(encode_street_record(street, buffer.next(street_record_bound(street)), form));
-                ++counts[form >> 6];
-            }
-            return buffer.flush();
-        });
-    });
+    encoded_layers encoded;
+    encode_layers(layers, encoded);
+    return write_encoded_layers(tiger_dir, encoded, append, report, ui);
 }
 
-namespace {
-enum class county_result { not_read, written, write_failed };
-
-county_result import_one(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
-                         std::string& report, bool append, user_interaction& ui, chain_store* store,
-                         const county_read_threads& threads = county_read_threads{})
+bool prepare_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
+                    chain_store* store, const tiger_input::settings& input_settings, encoded_layers& out)
 {
-    for (street_list& list : layers)
-        list.clear();
-    prepared_county prepared;
-    if (!read_county_with(file_name, layers, report, ui, store, threads, &prepared))
-        return county_result::not_read;
+    if (!read_county(file_name, layers, report, ui, store, input_settings))
+        return false;
     {
         auto progress = ui.open_progress(false);
-        if (prepared.ready)
-            report_prepared_corrections(prepared, report, *progress);
-        else
-            apply_corrections(layers, report, *progress);
+        apply_corrections(layers, report, *progress);
     }
-    const bool written = prepared.ready ? write_prepared_layers(tiger_dir, prepared, append, report, ui)
-                                        : write_layer_files(tiger_dir, layers, append, report, ui);
-    return written ? county_result::written : county_result::write_failed;
+    encode_layers(layers, out);
+    return true;
 }
-}  // namespace
+
+county_result import_county_as(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
+                               std::string& report, bool append, user_interaction& ui, chain_store* store,
+                               const tiger_input::settings& input_settings)
+{
+    encoded_layers encoded;
+    if (!prepare_county(file_name, layers, report, ui, store, input_settings, encoded))
+        return county_result::not_read;
+    return write_encoded_layers(tiger_dir, encoded, append, report, ui) ? county_result::written
+                                                                        : county_result::write_failed;
+}
 
 bool import_county(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
                    std::string& report, bool append, user_interaction& ui, chain_store* store)
 {
-    return import_one(file_name, tiger_dir, layers, report, append, ui, store) == county_result::written;
-}
-
-bool import_county(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
-                   std::string& report, bool append, user_interaction& ui, const county_read_threads& threads)
-{
-    return import_one(file_name, tiger_dir, layers, report, append, ui, nullptr, threads) == county_result::written;
+    return import_county_as(file_name, tiger_dir, layers, report, append, ui, store) == county_result::written;
 }
 
 std::vector<std::string> county_files_in(const std::string& directory)
@@ -738,8 +557,13 @@ std::vector<std::string> county_files_in(const std::string& directory)
     return paths;
 }
 
+unsigned default_county_threads()
+{
+    return std::min(processor_count(), 8u);
+}
+
 bool import_tiger(tiger_import_kind kind, const std::string& chosen_file, const std::string& tiger_dir,
-                  street_layers& layers, std::string& report, user_interaction& ui)
+                  street_layers& layers, std::string& report, user_interaction& ui, unsigned county_threads)
 {
     bool ok = true;
     if (kind == tiger_import_kind::one_file) {
@@ -752,17 +576,9 @@ bool import_tiger(tiger_import_kind kind, const std::string& chosen_file, const 
             ui.show_message("No *.BW1 files in current directory\n");
             ok = false;
         }
-        // The first county that could be read replaces the layer files; one
-        // that could not leaves them alone, so the next must not append to
-        // what was there before.
-        bool append = kind == tiger_import_kind::append_all_in_directory;
-        for (const std::string& file : files) {
-            const county_result result = import_one(file, tiger_dir, layers, report, append, ui, nullptr);
-            if (result != county_result::written)
-                ok = false;
-            if (result != county_result::not_read)
-                append = true;
-        }
+        ok = import_counties(files, tiger_dir, kind == tiger_import_kind::append_all_in_directory, layers, report,
+                             ui, county_threads) &&
+             ok;
     }
     for (street_list& list : layers)
         list.clear();

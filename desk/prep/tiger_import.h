@@ -11,7 +11,6 @@
 #include "desk/mapdata/street_layers.h"
 #include "desk/mapdata/tiger_street.h"
 #include "desk/prep/chain_store.h"
-#include "desk/prep/parallel_join.h"
 #include "desk/prep/tiger_input.h"
 #include "desk/prep/tiger_record.h"
 
@@ -37,18 +36,7 @@ std::string shape_file_name(const std::string& county_file);
 // joining; null uses the indexed one. False when the county file cannot be
 // opened.
 bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
-                 chain_store* store = nullptr);
-
-// How a county read with the indexed store spreads its work over threads.
-// Tests put small counties on the threaded paths with it.
-struct county_read_threads {
-    tiger_input::settings input;
-    // Fewer than 2: the calling thread joins the chains itself. Counties of
-    // a single chunk always do.
-    unsigned join_shards = default_join_shards();
-};
-bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
-                 const county_read_threads& threads);
+                 chain_store* store = nullptr, const tiger_input::settings& input_settings = {});
 
 // The chains of a county as read, before any joining: every full type 1
 // record (roads and the rest) in file order, each with the shape points of
@@ -65,18 +53,36 @@ void make_roads(const chain_store& store, street_layers& layers, std::string& re
 // longitudes for every street.
 void apply_corrections(street_layers& layers, std::string& report, progress_sink& progress);
 
-// Writes the lists to tiger_dir's layer files, replacing them or appending
-// to them. False when a layer could not be written.
+// A county's layer records as the layer files take them, with how many of
+// each form (raw, x-short, y-short, both-short) each layer holds.
+struct encoded_layers {
+    std::array<std::vector<unsigned char>, layer_count> records;
+    std::array<std::array<long, 4>, layer_count> forms{};
+};
+void encode_layers(const street_layers& layers, encoded_layers& out);
+
+// Writes the records to tiger_dir's layer files, replacing them or appending
+// to them, and reports the forms written. False when a layer could not be
+// written.
+bool write_encoded_layers(const std::string& tiger_dir, const encoded_layers& layers, bool append,
+                          std::string& report, user_interaction& ui);
+// The same for the streets of the lists.
 bool write_layer_files(const std::string& tiger_dir, const street_layers& layers, bool append, std::string& report,
                        user_interaction& ui);
 
+// A county read, corrected and encoded, ready to be written. False when the
+// county file cannot be opened.
+bool prepare_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
+                    chain_store* store, const tiger_input::settings& input_settings, encoded_layers& out);
+
 // One county: read, correct, write. A county file that cannot be opened
 // leaves the layer files alone (nothing would replace them but empty files).
+enum class county_result { not_read, written, write_failed };
+county_result import_county_as(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
+                               std::string& report, bool append, user_interaction& ui, chain_store* store = nullptr,
+                               const tiger_input::settings& input_settings = {});
 bool import_county(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
                    std::string& report, bool append, user_interaction& ui, chain_store* store = nullptr);
-// The same with the indexed store, spreading its work as threads say.
-bool import_county(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
-                   std::string& report, bool append, user_interaction& ui, const county_read_threads& threads);
 
 enum class tiger_import_kind {
     one_file,                 // the chosen file, replacing the layer files
@@ -88,10 +94,17 @@ enum class tiger_import_kind {
 // any letter case), sorted by name.
 std::vector<std::string> county_files_in(const std::string& directory);
 
+// Worker threads that import the counties of a folder by default: one per
+// processor, at most 8.
+unsigned default_county_threads();
+
 // The import of a command after its file was chosen. The report is what the
-// "Tiger imported" dialog shows; false when some county or layer failed.
+// "Tiger imported" dialog shows; false when some county or layer failed. The
+// counties of a folder are read on county_threads threads and written in
+// order, as one thread would.
 bool import_tiger(tiger_import_kind kind, const std::string& chosen_file, const std::string& tiger_dir,
-                  street_layers& layers, std::string& report, user_interaction& ui);
+                  street_layers& layers, std::string& report, user_interaction& ui,
+                  unsigned county_threads = default_county_threads());
 
 // A whole Import Tiger County command: file chooser, import, report dialog,
 // and the working lists emptied.

@@ -1,22 +1,13 @@
 #include "desk/prep/tiger_input.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#if defined(__linux__)
-#include <pthread.h>
-#include <sched.h>
-#endif
-
 #include "desk/prep/fixed_columns.h"
-#include "desk/prep/join_shard.h"
 #include "desk/prep/text_line_reader.h"
 #include "desk/prep/tiger_import.h"
+#include "platform/file_access.h"
 
 namespace quill {
 
@@ -91,24 +82,9 @@ size_t chunk_start(std::string_view text, size_t begin)
     return found ? size_t(static_cast<const char*>(found) - text.data()) + 1 : text.size();
 }
 
-unsigned tiger_input::processors()
-{
-    unsigned cpus = std::thread::hardware_concurrency();
-#if defined(__linux__)
-    // A process pinned to fewer processors gains nothing from more threads.
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int allowed = CPU_COUNT(&set);
-        if (allowed > 0 && (cpus == 0 || unsigned(allowed) < cpus))
-            cpus = unsigned(allowed);
-    }
-#endif
-    return std::max(cpus, 1u);
-}
-
 unsigned tiger_input::default_workers()
 {
-    return std::min(processors(), 8u) - 1;
+    return std::min(processor_count(), 8u) - 1;
 }
 
 tiger_input::tiger_input() : tiger_input(settings{}) {}
@@ -129,21 +105,17 @@ tiger_input::~tiger_input()
 void tiger_input::close_files()
 {
     for (file_chunks* f : {&chains_, &shapes_}) {
-        if (f->fd >= 0)
-            ::close(f->fd);
+        close_file(f->fd);
         f->fd = -1;
     }
 }
 
 bool tiger_input::open_file(file_chunks& f, const std::string& name)
 {
-    do
-        f.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    while (f.fd < 0 && errno == EINTR);
+    f.fd = open_read_only(name);
     if (f.fd < 0)
         return false;
-    struct stat st {};
-    const uint64_t size = ::fstat(f.fd, &st) == 0 && st.st_size > 0 ? uint64_t(st.st_size) : 0;
+    const uint64_t size = uint64_t(std::max<int64_t>(regular_file_size(f.fd), 0));
     // A small file is one chunk; the last chunk reads on to the file's end
     // whatever its size was here.
     f.chunk_bytes = size < settings_.threaded_bytes ? std::max<size_t>(size, 1) : settings_.chunk_bytes;
@@ -190,14 +162,12 @@ std::string_view tiger_input::read_chunk(const file_chunks& f, size_t k, std::ve
         if (buffer.size() < upto)
             buffer.resize(upto);
         while (have < upto && !eof) {
-            const ssize_t got = ::pread(f.fd, buffer.data() + have, upto - have, off_t(lo + have));
-            if (got < 0 && errno == EINTR)
-                continue;
+            const size_t got = read_at(f.fd, buffer.data() + have, upto - have, lo + have);
             // A read error ends the file, as for text_line_reader.
-            if (got <= 0)
+            if (got == 0)
                 eof = true;
             else
-                have += size_t(got);
+                have += got;
         }
     };
     auto more = [&] { load(have + std::max<size_t>(have / 2, 64 << 10)); };
@@ -252,9 +222,7 @@ void tiger_input::parse_chain_chunk(size_t k, std::vector<char>& buffer)
     // Filled here and moved in at the end: the chunks' results lie side by
     // side, and other threads fill the neighbours.
     std::vector<chain_fields> out;
-    std::vector<uint32_t> keys;
     out.reserve(text.size() / (chain_record_length + 1) + 4);
-    keys.reserve(out.capacity());
     const char* pos = text.data();
     const char* const end = pos + text.size();
     while (pos < end) {
@@ -266,10 +234,8 @@ void tiger_input::parse_chain_chunk(size_t k, std::vector<char>& buffer)
             f.flags = chain_fields::invalid;
         else
             parse_chain_fields(piece, f);
-        keys.push_back(f.flags & chain_fields::road ? join_shard::join_key(f.name, f.cfcc, f.feature_type) : 0);
     }
     chain_results_[k].records = std::move(out);
-    chain_results_[k].join_keys = std::move(keys);
 }
 
 void tiger_input::parse_shape_chunk(size_t k, std::vector<char>& buffer)
@@ -332,9 +298,7 @@ bool tiger_input::run_next(std::vector<char>& buffer)
 
 void tiger_input::work()
 {
-#if defined(__linux__)
-    pthread_setname_np(pthread_self(), "tiger_input");  // for profilers and debuggers
-#endif
+    name_this_thread("tiger_input");
     std::vector<char> buffer;
     while (!stop_.load(std::memory_order_relaxed) && run_next(buffer)) {
     }

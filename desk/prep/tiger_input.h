@@ -45,9 +45,6 @@ struct shape_fields {
 
 struct chain_chunk {
     std::vector<chain_fields> records;
-    // Per record, for sharing the roads out among threads that join them
-    // (join_shard::join_key): small and apart, as every thread reads all.
-    std::vector<uint32_t> join_keys;
 };
 struct shape_chunk {
     std::vector<shape_fields> records;
@@ -67,8 +64,6 @@ public:
         size_t threaded_bytes = size_t(512) << 10;
         unsigned workers = default_workers();
     };
-    // The processors this process may run on (at least 1).
-    static unsigned processors();
     // Worker threads beside the calling one: one fewer than the processors,
     // at most 7.
     static unsigned default_workers();

@@ -1,9 +1,9 @@
 #include "desk/prep/tiger_record.h"
 
+#include "desk/prep/tiger_input.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -11,111 +11,10 @@ namespace quill {
 
 namespace {
 
-#ifndef QUILL_BLOCK_POOL_OFF
-// Records come from chunks filled front to back, so that the chains of a
-// county lie in memory in file order, as joining, shape points and writing
-// visit them; a recycling free list would scatter them after the first
-// county. A chunk counts its records still alive (all of them while it is
-// being filled) and is taken up again once they are all freed, which
-// happens at the end of every county. Records may be freed on any thread.
-constexpr size_t chunk_bytes = size_t(1) << 16;
-constexpr size_t record_bytes = (sizeof_tiger_record + 15) / 16 * 16;
-constexpr size_t chunk_start = 64;  // the header's cache line
-constexpr size_t records_per_chunk = (chunk_bytes - chunk_start) / record_bytes;
-
-struct chunk_header {
-    std::atomic<size_t> live;
-};
-
-struct empty_chunks {
-    std::mutex mutex;
-    std::vector<unsigned char*> chunks;
-};
-
-// Never destroyed: records may outlive static objects.
-empty_chunks& empty_chunk_list()
-{
-    static empty_chunks* list = new empty_chunks;
-    return *list;
-}
-
-void drop(unsigned char* chunk, size_t records)
-{
-    auto* header = reinterpret_cast<chunk_header*>(chunk);
-    if (header->live.fetch_sub(records, std::memory_order_acq_rel) == records) {
-        empty_chunks& list = empty_chunk_list();
-        std::lock_guard<std::mutex> lock(list.mutex);
-        list.chunks.push_back(chunk);
-    }
-}
-
-struct filling_chunk {
-    unsigned char* chunk = nullptr;
-    size_t used = records_per_chunk;
-    ~filling_chunk()
-    {
-        if (chunk && used < records_per_chunk)
-            drop(chunk, records_per_chunk - used);
-    }
-};
-
-thread_local filling_chunk filling;
-
-void* allocate_record()
-{
-    filling_chunk& f = filling;
-    if (f.used == records_per_chunk) {
-        unsigned char* chunk = nullptr;
-        {
-            empty_chunks& list = empty_chunk_list();
-            std::lock_guard<std::mutex> lock(list.mutex);
-            if (!list.chunks.empty()) {
-                chunk = list.chunks.back();
-                list.chunks.pop_back();
-            }
-        }
-        if (!chunk)
-            chunk = static_cast<unsigned char*>(::operator new(chunk_bytes, std::align_val_t(chunk_bytes)));
-        reinterpret_cast<chunk_header*>(chunk)->live.store(records_per_chunk, std::memory_order_relaxed);
-        f.chunk = chunk;
-        f.used = 0;
-    }
-    return f.chunk + chunk_start + f.used++ * record_bytes;
-}
-#endif
-
-}  // namespace
-
-void* tiger_record::operator new(size_t size)
-{
-#ifndef QUILL_BLOCK_POOL_OFF
-    if (size == sizeof_tiger_record)
-        return allocate_record();
-#endif
-    return ::operator new(size);
-}
-
-void tiger_record::operator delete(void* p, size_t size) noexcept
-{
-#ifndef QUILL_BLOCK_POOL_OFF
-    if (p && size == sizeof_tiger_record) {
-        drop(reinterpret_cast<unsigned char*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(chunk_bytes - 1)), 1);
-        return;
-    }
-#endif
-    ::operator delete(p);
-}
-
-namespace {
-
-// Inserts n points before index at, moving the tail in place.
+// Inserts n points, which lie outside the array, before index at.
 void insert_nodes(node_array& nodes, size_t at, const geo_point* points, size_t n)
 {
-    const size_t old = nodes.size();
-    nodes.resize_for_overwrite(old + n);
-    geo_point* p = nodes.data();
-    std::memmove(p + at + n, p + at, (old - at) * sizeof(geo_point));
-    std::memcpy(p + at, points, n * sizeof(geo_point));
+    nodes.insert(nodes.begin() + ptrdiff_t(at), points, points + n);
 }
 
 }  // namespace
@@ -131,17 +30,6 @@ int32_t tiger_record::append(const tiger_record& other)
     return other.node_count();
 }
 
-void tiger_record::prepend(const tiger_record& front)
-{
-    segments.insert(segments.begin(), front.segments.begin(), front.segments.end());
-    insert_nodes(nodes, 0, front.nodes.data(), front.nodes.size());
-    min_x = std::min(min_x, front.min_x);
-    min_y = std::min(min_y, front.min_y);
-    max_x = std::max(max_x, front.max_x);
-    max_y = std::max(max_y, front.max_y);
-    take_fields_of(front);
-}
-
 void tiger_record::take_fields_of(const tiger_record& other)
 {
     state = other.state;
@@ -150,6 +38,18 @@ void tiger_record::take_fields_of(const tiger_record& other)
     std::memcpy(name, other.name, sizeof name);
     std::memcpy(cfcc, other.cfcc, sizeof cfcc);
     std::memcpy(feature_type, other.feature_type, sizeof feature_type);
+}
+
+void tiger_record::take_fields_of(const chain_fields& chain)
+{
+    static_assert(sizeof chain.name == sizeof name && sizeof chain.cfcc == sizeof cfcc &&
+                  sizeof chain.feature_type == sizeof feature_type);
+    state = chain.state;
+    county = chain.county;
+    tlid = 0;
+    std::memcpy(name, chain.name, sizeof name);
+    std::memcpy(cfcc, chain.cfcc, sizeof cfcc);
+    std::memcpy(feature_type, chain.feature_type, sizeof feature_type);
 }
 
 void tiger_record::reverse()
@@ -244,10 +144,6 @@ std::unique_ptr<tiger_street> tiger_record::to_street() const
     street->compute_bounds();
     return street;
 }
-
-}  // namespace quill
-
-namespace quill {
 
 void tiger_record::become_street()
 {

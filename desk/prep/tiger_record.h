@@ -13,6 +13,8 @@
 
 namespace quill {
 
+struct chain_fields;
+
 struct tiger_segment {
     int32_t tlid = 0;
     int32_t node_count = 0;  // nodes of the record that belong to this chain
@@ -113,18 +115,9 @@ private:
     tiger_segment inline_[1];
 };
 
-// The pooled block size; checked against the class below.
-constexpr size_t sizeof_tiger_record = 176;
-
 class tiger_record : public tiger_street {
 public:
     tiger_record() = default;
-
-    // A county import makes and drops tens of thousands of them, and then
-    // walks them again and again: they are laid out one after the other in
-    // the order they are made (see tiger_record.cpp).
-    static void* operator new(size_t size);
-    static void operator delete(void* p, size_t size) noexcept;
 
     char cfcc[4] = {'0', '0', '0', '\0'};
     char feature_type[5] = {};  // as read, blank-padded
@@ -140,10 +133,8 @@ public:
     int32_t append(const tiger_record& other);
     // Takes other's state, county, TLID, name, CFCC and feature type.
     void take_fields_of(const tiger_record& other);
-    // Becomes front followed by this record: what front.append(*this) would
-    // make of front, built in this record's storage (which is the longer one
-    // when a new chain joins a kept record).
-    void prepend(const tiger_record& front);
+    // Takes a chain's fields as read: the same, with TLID 0.
+    void take_fields_of(const chain_fields& chain);
     // Reverses nodes and segments and flips every segment's direction.
     void reverse();
     // Widens the bounds by the points and inserts them, in order, before the
@@ -162,7 +153,5 @@ public:
     // Makes this record that street in place: to_street() without a copy.
     void become_street();
 };
-
-static_assert(sizeof(tiger_record) == sizeof_tiger_record, "update sizeof_tiger_record");
 
 }  // namespace quill

@@ -26,8 +26,8 @@ uint64_t street_copy_bytes(const tiger_street& street)
 {
     // make_shared puts the street beside a control block of two counters.
     constexpr uint64_t control_block = 2 * sizeof(long) + sizeof(void*);
-    const uint64_t heap_nodes = street.nodes.on_heap() ? uint64_t(street.nodes.capacity()) * sizeof(geo_point) : 0;
-    return sizeof(tiger_street) + control_block + heap_nodes;
+    const uint64_t nodes = uint64_t(street.nodes.capacity()) * sizeof(geo_point);
+    return sizeof(tiger_street) + control_block + nodes;
 }
 
 uint64_t route_record_bytes(int path_entries)

@@ -58,46 +58,6 @@ int32_t clamp_to_int32(int64_t v)
     return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-}  // namespace
-
-geo_box leg_box(const geo_point& leg_start, const geo_point& leg_end)
-{
-    const int64_t min_x = std::min(leg_start.x, leg_end.x), max_x = std::max(leg_start.x, leg_end.x);
-    const int64_t min_y = std::min(leg_start.y, leg_end.y), max_y = std::max(leg_start.y, leg_end.y);
-    const int64_t dx = (max_x - min_x) / 40;  // toward zero
-    const int64_t dy = (max_y - min_y) / 40;
-    return {clamp_to_int32(min_x - dx), clamp_to_int32(max_y + dy), clamp_to_int32(max_x + dx),
-            clamp_to_int32(min_y - dy)};
-}
-
-void gather_candidates(const street_layers& layers, const candidate_files& files, const geo_point& leg_start,
-                       const geo_point& leg_end, street_layers& candidates, bool memory_only,
-                       user_interaction& ui)
-{
-    const geo_box box = leg_box(leg_start, leg_end);
-    if (memory_only) {
-        for (int k = 0; k < layer_count; ++k)
-            collect_in_box(layers[size_t(k)], box.left, box.bottom, box.right, box.top, candidates[size_t(k)]);
-        return;
-    }
-    std::unique_ptr<progress_sink> progress = ui.open_progress(true);
-    if (!files.county_index)
-        return;
-    county_list counties;
-    if (match_counties(*files.county_index, box, counties) == 0)
-        return;
-    for (int layer = first_layer; layer <= last_layer; ++layer) {
-        street_list read;
-        std::string errors;  // not shown: the candidates read so far stay
-        long total = 0;
-        read_layer_streets(files.street_dir, layer_file_name(layer), layer, files.view_box, read, counties, errors,
-                           total, candidate_cutoff, progress.get());
-        collect_in_box(read, box.left, box.bottom, box.right, box.top, candidates[size_t(layer - 1)]);
-    }
-}
-
-namespace {
-
 // The search keeps one path and pushes and pops its entries as it goes deeper
 // and returns; a route is copied out only when it reaches the target. It
 // visits the branches in the same order and counts the same steps as a
@@ -449,6 +409,42 @@ private:
 };
 
 }  // namespace
+
+geo_box leg_box(const geo_point& leg_start, const geo_point& leg_end)
+{
+    const int64_t min_x = std::min(leg_start.x, leg_end.x), max_x = std::max(leg_start.x, leg_end.x);
+    const int64_t min_y = std::min(leg_start.y, leg_end.y), max_y = std::max(leg_start.y, leg_end.y);
+    const int64_t dx = (max_x - min_x) / 40;  // toward zero
+    const int64_t dy = (max_y - min_y) / 40;
+    return {clamp_to_int32(min_x - dx), clamp_to_int32(max_y + dy), clamp_to_int32(max_x + dx),
+            clamp_to_int32(min_y - dy)};
+}
+
+void gather_candidates(const street_layers& layers, const candidate_files& files, const geo_point& leg_start,
+                       const geo_point& leg_end, street_layers& candidates, bool memory_only,
+                       user_interaction& ui)
+{
+    const geo_box box = leg_box(leg_start, leg_end);
+    if (memory_only) {
+        for (int k = 0; k < layer_count; ++k)
+            collect_in_box(layers[size_t(k)], box.left, box.bottom, box.right, box.top, candidates[size_t(k)]);
+        return;
+    }
+    std::unique_ptr<progress_sink> progress = ui.open_progress(true);
+    if (!files.county_index)
+        return;
+    county_list counties;
+    if (match_counties(*files.county_index, box, counties) == 0)
+        return;
+    for (int layer = first_layer; layer <= last_layer; ++layer) {
+        street_list read;
+        std::string errors;  // not shown: the candidates read so far stay
+        long total = 0;
+        read_layer_streets(files.street_dir, layer_file_name(layer), layer, files.view_box, read, counties, errors,
+                           total, candidate_cutoff, progress.get());
+        collect_in_box(read, box.left, box.bottom, box.right, box.top, candidates[size_t(layer - 1)]);
+    }
+}
 
 route_search_result find_routes(route_set& routes, const tiger_street& start_street, int start_node, int start_layer,
                                 const tiger_street& end_street, int end_node, const street_layers& candidates,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -90,6 +92,13 @@ struct check_case {
     bool expect_dialog;
     const char* expect_name;
 };
+
+// What the test runner (and ctest's test names) show for a case: its name,
+// not the bytes of the struct.
+void PrintTo(const check_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class first_time_dialog : public ::testing::TestWithParam<check_case> {};
 

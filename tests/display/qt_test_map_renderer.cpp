@@ -2,12 +2,12 @@
 // would see at given pixels.
 #include <gtest/gtest.h>
 
-#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
 
 #include <cstdlib>
+#include <tuple>
 #include <vector>
 
 #include "common/road_layer.h"
@@ -97,11 +97,17 @@ int inked(const QImage& image, int left, int top, int right, int bottom)
 
 TEST(map_renderer, labels_use_the_serif_family)
 {
-    QFont f("Times New Roman");
-    f.setPixelSize(20);
-    // fonts-liberation2 stands in for it, metric for metric.
-    EXPECT_TRUE(QFontInfo(f).family().contains("Serif") || QFontInfo(f).family().contains("Times"))
-        << QFontInfo(f).family().toStdString();
+    // What the program asks for, whichever font the machine gives for it
+    // (fonts-liberation2 stands in, metric for metric).
+    for (const auto& [height, by_cell, weight] : {std::tuple{20, false, 400}, std::tuple{13, true, 400},
+                                                  std::tuple{24, false, 700}}) {
+        const QFont f = map_font(height, by_cell, weight);
+        EXPECT_EQ(f.family(), "Times New Roman");
+        EXPECT_EQ(f.bold(), weight >= 700);
+        if (!by_cell) {
+            EXPECT_EQ(f.pixelSize(), height);
+        }
+    }
 }
 
 TEST(map_renderer, layers_colours_order_and_switches)

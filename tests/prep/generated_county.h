@@ -39,11 +39,11 @@ inline generated_county generate_county(int chain_count, uint32_t seed)
         const char* cfcc = classes[next(10)];
         const char* type = types[next(4)];
         int gx = int(next(uint32_t(grid))), gy = int(next(uint32_t(grid)));
-        std::vector<chain_spec> walk;
+        std::vector<tiger_chain> walk;
         for (int i = 0; i < walk_length && made < chain_count; ++i, ++made) {
             const int dir = int(next(4));
             const int nx = gx + (dir == 0) - (dir == 1), ny = gy + (dir == 2) - (dir == 3);
-            chain_spec c{tlid++, name, cfcc, type, grid_point(gx, gy), grid_point(nx, ny)};
+            tiger_chain c{tlid++, name, cfcc, type, grid_point(gx, gy), grid_point(nx, ny)};
             c.state_left = c.state_right = 11;
             c.county_left = c.county_right = 1;
             if (next(3) == 0)
@@ -55,7 +55,7 @@ inline generated_county generate_county(int chain_count, uint32_t seed)
         // Chains of a walk come in scrambled order, as in the Census files.
         for (size_t i = walk.size(); i > 1; --i)
             std::swap(walk[i - 1], walk[next(uint32_t(i))]);
-        for (const chain_spec& c : walk) {
+        for (const tiger_chain& c : walk) {
             lines.push_back(chain_line(c));
             if (next(3) == 0) {
                 const int points = 1 + int(next(15));

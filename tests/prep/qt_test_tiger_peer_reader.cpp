@@ -167,7 +167,7 @@ TEST(tiger_peer_reader, edge_cases_agree_with_ogr2ogr)
     if (ogr2ogr.isEmpty())
         GTEST_SKIP() << no_ogr2ogr;
     struct row {
-        test::chain_spec chain;
+        test::tiger_chain chain;
         bool nine_digit_form;
         std::vector<std::vector<geo_point>> shape_records;
     };

@@ -80,9 +80,9 @@ TEST_F(QuillprepCommandLine, UsageErrorsSayWhatWasWrongBeforeTheUsage)
 
 TEST_F(QuillprepCommandLine, ImportCountyAppendsWithAppend)
 {
-    using test::chain_spec;
+    using test::tiger_chain;
     const std::string county = dir.file("TGR19169.RT1");
-    test::write_file_bytes(county, test::lines_text({test::chain_line(chain_spec{
+    test::write_file_bytes(county, test::lines_text({test::chain_line(tiger_chain{
                                        1, "Main", "A41", "St", {-93600000, 42000000}, {-93590000, 42000000}})}));
     test::write_file_bytes(dir.file("TGR19169.RT2"), "");
     const std::string layer = dir.file(layer_file_name(4));

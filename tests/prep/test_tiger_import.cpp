@@ -13,7 +13,7 @@ namespace quill {
 namespace {
 
 using test::chain_line;
-using test::chain_spec;
+using test::tiger_chain;
 using test::lines_text;
 using test::shape_line;
 
@@ -62,7 +62,7 @@ TEST(tiger_import, parses_the_fields_of_a_chain_record)
         {"both sides blank", 0, 0, 0, 0, 0, 0, true},
     };
     for (const row& r : rows) {
-        chain_spec c{76219048, "  Rock Creek Church", "A41", "Rd", {-77049599, 38925511}, {-77049399, 38925111}};
+        tiger_chain c{76219048, "  Rock Creek Church", "A41", "Rd", {-77049599, 38925511}, {-77049399, 38925111}};
         c.state_left = r.sl, c.county_left = r.cl, c.state_right = r.sr, c.county_right = r.cr;
         std::string report;
         auto record = parse_chain_record(chain_line(c), report);
@@ -90,7 +90,7 @@ TEST(tiger_import, joins_chains_by_name_class_type_and_end_nodes)
 {
     struct row {
         const char* what;
-        std::vector<chain_spec> chains;
+        std::vector<tiger_chain> chains;
         std::vector<street_view> expected;
     };
     const std::vector<row> rows = {
@@ -137,7 +137,7 @@ TEST(tiger_import, joins_chains_by_name_class_type_and_end_nodes)
     for (const row& r : rows) {
         county_files files;
         std::vector<std::string> lines;
-        for (const chain_spec& c : r.chains)
+        for (const tiger_chain& c : r.chains)
             lines.push_back(chain_line(c));
         files.write(lines);
         street_layers layers;
@@ -190,7 +190,7 @@ TEST(tiger_import, inserts_shape_points_in_chain_order)
 
     struct row {
         const char* what;
-        std::vector<chain_spec> chains;
+        std::vector<tiger_chain> chains;
         bool reversed;
     };
     const row rows[] = {
@@ -201,7 +201,7 @@ TEST(tiger_import, inserts_shape_points_in_chain_order)
     for (const row& r : rows) {
         county_files files;
         std::vector<std::string> lines;
-        for (const chain_spec& c : r.chains)
+        for (const tiger_chain& c : r.chains)
             lines.push_back(chain_line(c));
         files.write(lines, {shapes[0], shapes[1]});
         street_layers layers;
@@ -280,9 +280,9 @@ TEST(tiger_import, rejects_short_records_and_missing_files)
 TEST(tiger_import, corrects_known_streets)
 {
     county_files files;
-    chain_spec denton{103364140, "Brooklace", "A41", "Dr", p1, p2, 48, 121, 48, 121};
-    chain_spec ontario{65952699, "Ontario", "A41", "St", {-93665000, 42034285}, {-93664000, 42034285}};
-    chain_spec east{7, "Far East", "A41", "Rd", {179000000, 51000000}, {-179000000, 51000000}};
+    tiger_chain denton{103364140, "Brooklace", "A41", "Dr", p1, p2, 48, 121, 48, 121};
+    tiger_chain ontario{65952699, "Ontario", "A41", "St", {-93665000, 42034285}, {-93664000, 42034285}};
+    tiger_chain east{7, "Far East", "A41", "Rd", {179000000, 51000000}, {-179000000, 51000000}};
     files.write({chain_line(denton), chain_line(ontario), chain_line(east)});
     test::scripted_interaction ui;
     street_layers layers;

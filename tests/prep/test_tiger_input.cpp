@@ -66,10 +66,10 @@ struct tricky_county {
     std::string chains, shapes;
     tricky_county()
     {
-        const test::chain_spec road{101, "Main", "A41", "St", {-77000000, 38900000}, {-77000100, 38900200}};
-        test::chain_spec rail{102, "Conrail", "B11", "", {-77000000, 38900000}, {-77000300, 38900000}};
+        const test::tiger_chain road{101, "Main", "A41", "St", {-77000000, 38900000}, {-77000100, 38900200}};
+        test::tiger_chain rail{102, "Conrail", "B11", "", {-77000000, 38900000}, {-77000300, 38900000}};
         rail.state_left = rail.county_left = rail.state_right = rail.county_right = 0;
-        test::chain_spec unknown = road;
+        test::tiger_chain unknown = road;
         unknown.tlid = 103;
         unknown.state_left = unknown.county_left = unknown.state_right = unknown.county_right = 0;
         const std::string r = chain_line(road);

@@ -19,18 +19,14 @@ struct import_result {
     std::vector<std::string> layers;
 };
 
-// The literal store, or the indexed one spreading its work as threads say.
-import_result import_with(const std::string& county_file, chain_store* store,
-                          const county_read_threads* threads = nullptr)
+// The literal store, or with none the indexed one.
+import_result import_with(const std::string& county_file, chain_store* store)
 {
     test::temp_dir out;
     test::scripted_interaction ui;
     street_layers layers;
     import_result result;
-    if (threads)
-        EXPECT_TRUE(import_county(county_file, out.dir(), layers, result.report, false, ui, *threads));
-    else
-        EXPECT_TRUE(import_county(county_file, out.dir(), layers, result.report, false, ui, store));
+    EXPECT_TRUE(import_county(county_file, out.dir(), layers, result.report, false, ui, store));
     result.statuses = ui.statuses;
     result.messages = ui.messages;
     for (int k = 1; k <= layer_count; ++k)
@@ -53,35 +49,18 @@ void expect_same_import(const std::string& county_file)
     expect_same(import_with(county_file, nullptr), import_with(county_file, &literal));
 }
 
-// The same import with the joining shared out among 2 to 5 threads, in
-// small chunks, whatever this machine's processors.
-void expect_same_threaded_import(const std::string& county_file)
-{
-    test::literal_chain_store literal;
-    const import_result slow = import_with(county_file, &literal);
-    for (const auto& [shards, workers] : {std::pair{2u, 0u}, std::pair{3u, 2u}, std::pair{5u, 1u}}) {
-        county_read_threads threads;
-        threads.input.chunk_bytes = 16 << 10;
-        threads.input.threaded_bytes = 0;
-        threads.input.workers = workers;
-        threads.join_shards = shards;
-        SCOPED_TRACE(testing::Message() << shards << " shards, " << workers << " workers");
-        expect_same(import_with(county_file, nullptr, &threads), slow);
-    }
-}
-
-// A generated county with what only joining on threads could get wrong:
-// the streets the corrections mend; with twins, chains of one TLID in
-// different groups (so on different threads), with shape points that belong
-// to the first of them alone; with sparse, TLIDs too far apart for a table.
-test::generated_county threaded_county(int chains, uint32_t seed, bool twins, bool sparse)
+// A generated county with more to get wrong: the streets the corrections
+// mend; with twins, chains of one TLID in different groups, with shape
+// points that belong to the first of them alone; with sparse, TLIDs too far
+// apart for a table.
+test::generated_county varied_county(int chains, uint32_t seed, bool twins, bool sparse)
 {
     test::generated_county county = test::generate_county(chains, seed);
     std::vector<std::string> extra_chains, extra_shapes;
     for (int k = 0; k < (twins ? 40 : 0); ++k) {
         const long tlid = 2000 + k * 37;
         for (const char* name : {"Twin A", "Twin B", "Twin C"}) {
-            test::chain_spec c{tlid, name, k % 2 ? "A41" : "A21", "Rd", {-77050000 - k * 900, 38810000},
+            test::tiger_chain c{tlid, name, k % 2 ? "A41" : "A21", "Rd", {-77050000 - k * 900, 38810000},
                                {-77050000 - k * 900 - 700, 38810000 + 600}};
             extra_chains.push_back(test::chain_line(c));
         }
@@ -138,27 +117,92 @@ TEST(tiger_join_equality, generated_counties_give_the_same_layer_files)
     }
 }
 
-TEST(tiger_join_equality, joining_on_threads_gives_the_same_import)
+TEST(tiger_join_equality, varied_counties_give_the_same_layer_files)
 {
     for (const auto& [chains, seed, twins, sparse] :
          {std::tuple{400, 7u, true, false}, std::tuple{1200, 9u, false, false}, std::tuple{3000, 8u, true, true}}) {
-        const county_files in(threaded_county(chains, seed, twins, sparse));
+        const county_files in(varied_county(chains, seed, twins, sparse));
         SCOPED_TRACE(chains);
-        expect_same_threaded_import(in.chains());
+        expect_same_import(in.chains());
     }
 }
 
-TEST(tiger_join_equality, joining_on_threads_reports_bad_records_and_a_missing_shape_file_the_same)
+// Everything a command shows, in the order shown.
+class logging_interaction final : public test::scripted_interaction {
+public:
+    std::vector<std::string> events;
+
+    void show_message(const std::string& text) override { events.push_back("message " + text); }
+    std::unique_ptr<progress_sink> open_progress(bool) override
+    {
+        events.push_back("open progress");
+        return std::make_unique<logged_progress>(events);
+    }
+
+private:
+    struct logged_progress final : progress_sink {
+        explicit logged_progress(std::vector<std::string>& log) : log(log) {}
+        ~logged_progress() override { log.push_back("close progress"); }
+        void set_status(const std::string& text) override { log.push_back("status " + text); }
+        bool poll() override { return false; }
+        std::vector<std::string>& log;
+    };
+};
+
+struct folder_import {
+    bool ok = false;
+    std::string report;
+    std::vector<std::string> events;
+    std::vector<std::string> layers;
+};
+
+folder_import import_folder(tiger_import_kind kind, const test::temp_dir& in, unsigned threads)
 {
-    // Short records between the chains and the shape records, in every
-    // chunk, and then the county without its shape file.
-    test::generated_county county = threaded_county(900, 10u, false, false);
-    county.chains = with_line_after_every(county.chains, 37, "10301      77  short\r\n");
-    county.shapes = with_line_after_every(county.shapes, 11, "20301\r\n");
-    const county_files in(county);
-    expect_same_threaded_import(in.chains());
-    std::filesystem::remove(in.dir.file("gen.BW2"));
-    expect_same_threaded_import(in.chains());
+    test::temp_dir out;
+    for (int k = 1; k <= layer_count; ++k)
+        test::write_file_bytes(out.file(layer_file_name(k)), "earlier counties");
+    logging_interaction ui;
+    street_layers layers;
+    folder_import result;
+    result.ok = import_tiger(kind, in.file("a.bw1"), out.dir(), layers, result.report, ui, threads);
+    result.events = ui.events;
+    for (int k = 1; k <= layer_count; ++k)
+        result.layers.push_back(test::read_file_bytes(out.file(layer_file_name(k))));
+    return result;
+}
+
+TEST(tiger_join_equality, counties_on_worker_threads_give_the_one_thread_import)
+{
+    // Counties of every kind: with bad records, without a shape file, an
+    // empty one, large and small.
+    test::temp_dir in;
+    auto put = [&in](const std::string& name, const test::generated_county& county, bool shapes = true) {
+        test::write_file_bytes(in.file(name + ".bw1"), county.chains);
+        if (shapes)
+            test::write_file_bytes(in.file(name + ".BW2"), county.shapes);
+    };
+    test::generated_county bad = varied_county(900, 10u, false, false);
+    bad.chains = with_line_after_every(bad.chains, 37, "10301      77  short\r\n");
+    bad.shapes = with_line_after_every(bad.shapes, 11, "20301\r\n");
+    put("a", varied_county(400, 7u, true, false));
+    put("b", bad);
+    put("c", test::generate_county(300, 4u), false);
+    put("d", test::generate_county(60, 1u));
+    put("e", varied_county(3000, 8u, true, true));
+    put("f", {"", ""});
+    for (const tiger_import_kind kind : {tiger_import_kind::all_in_directory, tiger_import_kind::append_all_in_directory}) {
+        const folder_import one = import_folder(kind, in, 1);
+        EXPECT_TRUE(one.ok);
+        for (unsigned threads : {2u, 3u, 8u}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads");
+            const folder_import many = import_folder(kind, in, threads);
+            EXPECT_EQ(many.ok, one.ok);
+            EXPECT_EQ(many.report, one.report);
+            EXPECT_EQ(many.events, one.events);
+            for (size_t k = 0; k < one.layers.size(); ++k)
+                EXPECT_TRUE(many.layers[k] == one.layers[k]) << "layer " << k + 1 << " differs";
+        }
+    }
 }
 
 TEST(tiger_join_equality, district_of_columbia_gives_the_same_layer_files)
@@ -167,7 +211,6 @@ TEST(tiger_join_equality, district_of_columbia_gives_the_same_layer_files)
     if (!std::filesystem::exists(county))
         GTEST_SKIP() << "no " << county;
     expect_same_import(county);
-    expect_same_threaded_import(county);
 }
 
 }  // namespace

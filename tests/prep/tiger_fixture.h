@@ -8,7 +8,7 @@
 
 namespace quill::test {
 
-struct chain_spec {
+struct tiger_chain {
     long tlid;
     std::string name;
     std::string cfcc = "A41";
@@ -34,7 +34,7 @@ inline std::string blank_or(int value, int digits)
     return value == 0 ? std::string() : format_text("%0*d", digits, value);
 }
 
-inline std::string chain_line(const chain_spec& c)
+inline std::string chain_line(const tiger_chain& c)
 {
     std::string line(228, ' ');
     line[0] = '1';

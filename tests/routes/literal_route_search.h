@@ -12,6 +12,26 @@
 #include "desk/routes/route.h"
 #include "desk/routes/route_search.h"
 
+namespace quill {
+
+// A continuation of the likely search; lists of them are kept by ascending
+// distance, and among equal distances the one inserted later stands first.
+class route_endpoint : public linked_item {
+public:
+    const tiger_street* street = nullptr;  // not owned
+    int32_t entry = 0;                     // node where the route stands on it
+    int32_t nearest = 0;                   // its node nearest to the target
+    int32_t layer = 0;                     // counted from 0
+    uint64_t distance = 0;                 // squared, micro-degrees
+
+    bool precedes(const linked_item& candidate) const override
+    {
+        return distance < static_cast<const route_endpoint&>(candidate).distance;
+    }
+};
+
+}  // namespace quill
+
 namespace quill::literal {
 
 class literal_node : public tiger_street {

@@ -1,8 +1,13 @@
 #pragma once
 // Puts the process into a given time zone for one test and restores the
-// previous setting afterwards.
+// previous setting afterwards. A named zone ("America/Chicago") that the
+// system does not have would silently be UTC: the test then fails saying
+// so. Rules written out ("UTC0", "EST5EDT,M3.2.0,M11.1.0") need no files.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -16,6 +21,13 @@ public:
             old_ = old;
         ::setenv("TZ", zone, 1);
         ::tzset();
+        const std::string name = zone;
+        const char* folder = std::getenv("TZDIR");
+        const std::filesystem::path file = std::filesystem::path(folder ? folder : "/usr/share/zoneinfo") / name;
+        if (name.find('/') != std::string::npos && name.find(',') == std::string::npos &&
+            !std::filesystem::exists(file))
+            ADD_FAILURE() << "time zone " << zone << " is not installed (no " << file.string()
+                          << "); tools/setup.sh installs tzdata";
     }
     ~zone_guard()
     {

@@ -47,17 +47,6 @@ double cell_height_ratio()
     return ratio;
 }
 
-// by_cell: height is the cell height (ascent + descent); otherwise the
-// character (em) height.
-QFont map_font(int height, bool by_cell, int weight)
-{
-    QFont f(map_font_family);
-    const int px = by_cell ? int(std::lround(height / cell_height_ratio())) : height;
-    f.setPixelSize(std::max(1, px));
-    f.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
-    return f;
-}
-
 // Character height in device units of a font of `points` on a device of dpi.
 int points_to_height(int points, int dpi)
 {
@@ -422,6 +411,15 @@ void draw_waypoints(QPainter& dc, int dpi, const doc_quilldesk& doc, const devic
 
 }  // namespace
 
+QFont map_font(int height, bool by_cell, int weight)
+{
+    QFont f(map_font_family);
+    const int px = by_cell ? int(std::lround(height / cell_height_ratio())) : height;
+    f.setPixelSize(std::max(1, px));
+    f.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
+    return f;
+}
+
 QPen street_pen(int layer, int dpi)
 {
     return solid_pen(layer_color(layer), dpi / street_width_divisor[layer - 1]);
@@ -470,28 +468,6 @@ void draw_new_waypoint(QPainter& dc, int dpi, const doc_quilldesk& doc, const de
     dc.setPen(waypoint_circle_pen(dpi));
     dc.drawEllipse(p, r, r);
     dc.restore();
-}
-
-void draw_layer(QPainter& dc, const street_list& streets, uint32_t colour, int width, const geo_box& box,
-                const detail_geometry& geometry)
-{
-    std::vector<QPoint> buffer;
-    dc.setPen(solid_pen(colour, width));
-    stroke_streets(dc, streets, device_transform(box, geometry), buffer);
-}
-
-void add_street_label(QPainter& dc, label_list& labels, const std::string& text, int x, int y, int angle,
-                      int layer, int height)
-{
-    text_meter meter(dc.device());
-    labels.insert(measured_street_label(meter, text, x, y, angle, layer, height));
-}
-
-void add_point_label(QPainter& dc, int dpi, label_list& labels, const std::string& text, int priority, int x,
-                     int y, uint32_t colour, int kind)
-{
-    text_meter meter(dc.device());
-    labels.insert(measured_point_label(meter, dpi, text, priority, x, y, colour, kind));
 }
 
 void draw_labels(QPainter& dc, int dpi, label_list& labels)

@@ -5,6 +5,7 @@
 //
 // Neither function erases the background: the caller fills the area with the
 // window colour first (a printer page is white already).
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
@@ -30,10 +31,10 @@ void render_map(QPainter& dc, int dpi_x, int dpi_y, doc_quilldesk& doc, const de
 void render_overview(QPainter& dc, int dpi_x, int dpi_y, doc_quilldesk& doc, overview_geometry& geometry,
                      const QRect& client);
 
-// Strokes every street of the list as one polyline with a solid pen
-// (width 0: one pixel).
-void draw_layer(QPainter& dc, const street_list& streets, uint32_t colour, int width, const geo_box& box,
-                const detail_geometry& geometry);
+// The font of every text on the map: "Times New Roman" of the given height
+// in device pixels, the cell height (ascent + descent) with by_cell, else
+// the character (em) height; bold from weight 700.
+QFont map_font(int height, bool by_cell, int weight);
 
 // The pen of a road layer's streets (1..7) on a device of dpi.
 QPen street_pen(int layer, int dpi);
@@ -52,14 +53,6 @@ void draw_waypoint_marks(QPainter& dc, int dpi, const doc_quilldesk& doc, const 
 void draw_new_waypoint(QPainter& dc, int dpi, const doc_quilldesk& doc, const detail_geometry& geometry,
                        int32_t lat, int32_t lon);
 
-// Queue a street name at (x, y): measured in "Times New Roman" of character
-// height `height`.
-void add_street_label(QPainter& dc, label_list& labels, const std::string& text, int x, int y, int angle,
-                      int layer, int height);
-// Queue a place name (kind 8, priority = population) or a waypoint comment
-// (kind 9); the font follows the priority.
-void add_point_label(QPainter& dc, int dpi, label_list& labels, const std::string& text, int priority, int x,
-                     int y, uint32_t colour, int kind);
 // Places and draws every queued label; labels without room are dropped.
 void draw_labels(QPainter& dc, int dpi, label_list& labels);
 // Draws again, without placing anew, every placed label meeting rect.
