@@ -5,7 +5,27 @@
 
 #include "platform/file_access.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace quill {
+
+namespace {
+// Under AddressSanitizer every refill moves the bytes to a new buffer and
+// frees the old one, so a record reader that keeps a pointer from one take
+// past the next is reported as a use after free on any chunk size, instead
+// of reading stale bytes only when a refill happens to fall between them.
+#ifdef QUILL_ADDRESS_SANITIZER
+constexpr bool fresh_buffer_each_fill = true;
+#else
+constexpr bool fresh_buffer_each_fill = false;
+#endif
+}  // namespace
 
 bool binary_reader::open(const std::string& path)
 {
@@ -108,15 +128,21 @@ const unsigned char* binary_reader::take_slow(size_t n)
     // Move the unread tail to the front, grow when one request is bigger than
     // the buffer (bounded by the file size checked above), then fill.
     const size_t tail = end_ - pos_;
-    if (pos_ > 0 && tail > 0)
-        std::memmove(buffer_.data(), buffer_.data() + pos_, tail);
+    if (fresh_buffer_each_fill) {
+        std::vector<unsigned char> fresh(std::max(buffer_.size(), n));
+        if (tail > 0)
+            std::memcpy(fresh.data(), buffer_.data() + pos_, tail);
+        buffer_.swap(fresh);
+    } else {
+        if (pos_ > 0 && tail > 0)
+            std::memmove(buffer_.data(), buffer_.data() + pos_, tail);
+        if (buffer_.size() < n)
+            buffer_.resize(n);
+    }
+    base_ = buffer_.data();
     buffer_start_ += int64_t(pos_);
     pos_ = 0;
     end_ = tail;
-    if (buffer_.size() < n) {
-        buffer_.resize(n);
-        base_ = buffer_.data();
-    }
     std::fseek(file_, long(buffer_start_ + int64_t(end_)), SEEK_SET);
     while (end_ < n) {
         const size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);

@@ -113,26 +113,29 @@ bool parse_palm_database(const uint8_t* bytes, size_t size, palm_database& db, s
     if (first_block >= list_end + 2)
         std::memcpy(db.list_gap.data(), bytes + list_end, 2);
 
-    // A block ends where the next block (or the first record) begins.
-    auto block = [&](uint32_t offset, const char* what, std::vector<uint8_t>& out) {
+    // A block ends where the next block (or the first record) begins. Two
+    // blocks at one offset are an empty application info block followed by
+    // the sort info, as the standard layout (and build_palm_database) puts
+    // them.
+    auto block = [&](uint32_t offset, bool app_block, const char* what, std::vector<uint8_t>& out) {
         if (offset < list_end || offset > data_start)
             return fail(error_text, format_text("The %s block points outside the file.", what));
         size_t end = data_start;
         if (app_info_offset > offset && app_info_offset < end)
             end = app_info_offset;
-        if (sort_info_offset > offset && sort_info_offset < end)
+        if ((sort_info_offset > offset || (app_block && sort_info_offset == offset)) && sort_info_offset < end)
             end = sort_info_offset;
         out.assign(bytes + offset, bytes + end);
         return true;
     };
     if (app_info_offset) {
         db.has_app_info = true;
-        if (!block(app_info_offset, "application info", db.app_info))
+        if (!block(app_info_offset, true, "application info", db.app_info))
             return false;
     }
     if (sort_info_offset) {
         db.has_sort_info = true;
-        if (!block(sort_info_offset, "sort info", db.sort_info))
+        if (!block(sort_info_offset, false, "sort info", db.sort_info))
             return false;
     }
 

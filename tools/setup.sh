@@ -16,6 +16,8 @@ packages=(
   gpsbabel gpsd gpsd-clients
   tzdata
 )
+# Fuzzing (tools/fuzz.sh asks with --fuzz) builds with clang and libFuzzer.
+[[ "${1:-}" == "--fuzz" ]] && packages+=(clang-14 libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -39,8 +39,11 @@ bool export_waypoints(const std::string& path, const waypoint_list& waypoints, u
     for (const waypoint& w : waypoints) {
         if (!written)
             break;
-        line = w.comment.empty() ? format_text("%10ld,%10ld\r\n", long(w.lat), long(w.lon))
-                                 : format_text("%10ld,%10ld,%s\r\n", long(w.lat), long(w.lon), w.comment.c_str());
+        // The comment goes whole, as read: "%s" would end it at a NUL byte.
+        line = format_text("%10ld,%10ld", long(w.lat), long(w.lon));
+        if (!w.comment.empty())
+            line += "," + w.comment;
+        line += "\r\n";
         written = file.writer().write(line.data(), line.size());
     }
     if (written && file.commit())

@@ -29,6 +29,15 @@ public:
     int32_t offsets[data_file_count] = {no_offset, no_offset, no_offset, no_offset,
                                         no_offset, no_offset, no_offset, no_offset};
 
+    // County codes have three digits and state codes run from 1 to 78: an
+    // entry with other codes comes from a damaged index.
+    static constexpr int32_t max_state_code = 78;
+    static constexpr int32_t max_county_code = 999;
+    bool has_valid_codes() const
+    {
+        return state >= 1 && state <= max_state_code && county <= max_county_code;
+    }
+
     void copy_from(const county_index_entry& other);
 
     // Inclusive on every edge.

@@ -24,7 +24,15 @@ bool read_layer_streets(const std::string& directory, const std::string& file_na
         error_text += "Error, unable to open map binary file " + directory + file_name + "\r\n";
         return false;
     }
+    return read_layer_streets(file, layer, view_box, target, counties, error_text, total, cutoff, progress, memory);
+}
 
+bool read_layer_streets(binary_reader& file, int layer, const geo_box& view_box, street_list& target,
+                        const county_list& counties, std::string& error_text, long& total, long cutoff,
+                        progress_sink* progress, std::pmr::memory_resource* memory)
+{
+    if (layer < first_layer || layer > last_layer || !file.is_open())
+        return false;
     long records_read = 0;
     tiger_street* tail = target.last();
     if (!memory)

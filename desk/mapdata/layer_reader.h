@@ -24,5 +24,9 @@ bool read_layer_streets(const std::string& directory, const std::string& file_na
                         const geo_box& view_box, street_list& target, const county_list& counties,
                         std::string& error_text, long& total, long cutoff, progress_sink* progress,
                         std::pmr::memory_resource* memory = nullptr);
+// The same on a layer file already open (mapped or read in chunks).
+bool read_layer_streets(binary_reader& file, int layer, const geo_box& view_box, street_list& target,
+                        const county_list& counties, std::string& error_text, long& total, long cutoff,
+                        progress_sink* progress, std::pmr::memory_resource* memory = nullptr);
 
 }  // namespace quill

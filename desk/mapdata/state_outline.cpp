@@ -70,9 +70,13 @@ outline_read state_outline::read(binary_reader& file, std::string& error_text)
     reset();
     if (file.remaining() == 0)
         return outline_read::end_of_file;
+    // Both fields are decoded now: the next take may refill the buffer the
+    // head points into.
     const unsigned char* head = file.take(state_outline_head_size);
     // A head cut short is a truncated file, not its end.
+    const int32_t state_code = head ? get_le32s(head) : 0;
     const int32_t declared = head ? get_le32s(head + 4) : -1;
+    head = nullptr;
     // The count is checked against the bytes that remain before anything is
     // allocated, so a damaged count cannot ask for gigabytes.
     if (declared < 0 || int64_t(declared) * 8 > file.remaining()) {
@@ -93,7 +97,7 @@ outline_read state_outline::read(binary_reader& file, std::string& error_text)
         reset();
         return outline_read::damaged;
     }
-    state = get_le32s(head);
+    state = state_code;
     for (int32_t i = 0; i < declared; ++i, data += 8)
         points[size_t(i)] = {get_le32s(data), get_le32s(data + 4)};
     compute_bounds();

@@ -14,9 +14,36 @@
 
 namespace quill {
 
-bool process_points(const std::string& input_path, const std::string& output_path, const county_list& index,
+namespace {
+// The entries of the index with valid codes. A damaged entry (a county code
+// of 10^8, say) would otherwise have the writing loop below walk the places
+// that many times; the user is told once.
+void copy_valid_entries(const county_list& index, county_list& valid, user_interaction& ui)
+{
+    long damaged = 0;
+    county_index_entry* tail = nullptr;
+    for (const county_index_entry& entry : index) {
+        if (!entry.has_valid_codes()) {
+            ++damaged;
+            continue;
+        }
+        auto copy = std::make_unique<county_index_entry>();
+        copy->copy_from(entry);
+        tail = valid.insert_after(std::move(copy), tail);
+    }
+    if (damaged > 0)
+        ui.show_message(format_text("%ld damaged county index entries skipped (county code above %d or state code "
+                                    "outside 1..%d)",
+                                    damaged, int(county_index_entry::max_county_code),
+                                    int(county_index_entry::max_state_code)));
+}
+}  // namespace
+
+bool process_points(const std::string& input_path, const std::string& output_path, const county_list& all_entries,
                     user_interaction& ui)
 {
+    county_list index;
+    copy_valid_entries(all_entries, index, ui);
     auto progress = ui.open_progress(true);
     bool error = false;
     place_list places;

@@ -20,8 +20,9 @@ namespace {
 const char parse_error_text[] = "Breadcrumb trail file invalid: unable to parse.\r\n";
 const char memory_error_text[] = "No memory for breadcrumb.\r\n";
 
-// Hands out the file's lines, at most trail_line_max characters at a time.
-// A line ends at "\n" or "\r\n"; the line end is not counted in the limit.
+// Hands out the file's lines, each cut to its first trail_line_max
+// characters. A line ends at "\n" or "\r\n"; the line end is not counted in
+// the limit.
 class line_source {
 public:
     explicit line_source(std::FILE* file) : file_(file) {}
@@ -44,8 +45,10 @@ public:
                 pos_ += 2;
                 return true;
             }
-            if (length == trail_line_max)
-                return true;  // the rest is the next line
+            if (length == trail_line_max) {
+                pos_ += 1;  // the rest of an over-long line is skipped
+                continue;
+            }
             line[length++] = char(c);
             pos_ += 1;
         }

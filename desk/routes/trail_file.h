@@ -12,8 +12,9 @@
 
 namespace quill {
 
-// Longest line the reader takes at once; the rest of a longer line is read
-// as the next line.
+// Longest line the reader takes; the rest of a longer line is skipped (a
+// handheld's third number may be wider than the six characters it is
+// written in).
 constexpr size_t trail_line_max = 50;
 
 // Reads the open file to its end and appends one breadcrumb per line behind

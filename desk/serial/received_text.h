@@ -31,6 +31,8 @@ public:
 
 private:
     void compact();
+    // Drops what waits up to and with the next line end.
+    void skip_rest_of_line();
 
     // The waiting text is text_ from taken_ on. Taking advances taken_ and
     // the front is dropped now and then, so a take costs the length of its
@@ -40,6 +42,9 @@ private:
     // Where the search for the next line end resumes.
     size_t scanned_ = 0;
     size_t limit_;
+    // The front of a line was dropped at the limit: its rest is dropped too,
+    // so no line is handed over in part.
+    bool skipping_ = false;
 };
 
 }  // namespace quill

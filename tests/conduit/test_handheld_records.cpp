@@ -2,8 +2,14 @@
 
 #include "conduit/conduit_sync.h"
 #include "conduit/handheld_fixture.h"
+#include "desk/routes/trail_file.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <iterator>
 
 namespace quill {
 namespace {
@@ -34,6 +40,37 @@ TEST(TraceRecord, DecodesTheTwentyBytesIntoATrailLine)
     std::vector<uint8_t> again = encode_trace_record(p);
     again[17] = 0xee;
     EXPECT_EQ(again, bytes);
+}
+
+TEST(TraceRecord, EveryLineTheConduitWritesReadsBackOnTheDesktop)
+{
+    // The third number has six characters in the layout, but a handheld
+    // value may need up to eleven: the line grows past the desktop's 50.
+    test::temp_dir dir;
+    const std::string path = dir.file("trail.csv");
+    std::string bytes;
+    const int32_t thirds[] = {12, 1234567890, INT32_MIN, -1, INT32_MAX};
+    trace_point p;
+    p.month = 7, p.day = 4, p.year = 1998, p.hour = 9;
+    for (size_t i = 0; i < std::size(thirds); ++i) {
+        p.first = int32_t(41414938 + i);
+        p.second = -81861397;
+        p.third = thirds[i];
+        bytes += format_trace_line(p);
+    }
+    test::write_file_bytes(path, bytes);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    trail_list trail;
+    std::string errors;
+    EXPECT_TRUE(read_trail(file, trail, errors)) << errors;
+    std::fclose(file);
+    ASSERT_EQ(trail.count(), int(std::size(thirds)));
+    int32_t lat = 41414938;
+    for (const breadcrumb& crumb : trail) {
+        EXPECT_EQ(crumb.lat, lat++);
+        EXPECT_EQ(crumb.lon, -81861397);
+    }
 }
 
 struct place_case {

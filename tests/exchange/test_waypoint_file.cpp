@@ -47,6 +47,24 @@ TEST(waypoint_file, export_lines_and_import_back)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST(waypoint_file, comment_bytes_survive_export_and_import)
+{
+    // A comment read from a file may hold any byte but the comma and the
+    // line end; a NUL must not end it on export.
+    const std::string odd("W\0\0x\t\xff", 6);
+    waypoint_list list;
+    append_waypoint(list, 1, 2, odd);
+    test::temp_dir dir;
+    const std::string path = dir.file(waypoint_file_name);
+    test::scripted_interaction ui;
+    ASSERT_TRUE(export_waypoints(path, list, ui));
+    EXPECT_EQ(test::read_file_bytes(path), "         1,         2," + odd + "\r\n");
+    waypoint_list imported;
+    ASSERT_TRUE(import_waypoints(path, imported, ui));
+    ASSERT_EQ(imported.count(), 1);
+    EXPECT_EQ(imported.first()->comment, odd);
+}
+
 TEST(waypoint_file, import_ends_at_the_first_line_without_two_numbers)
 {
     struct import_case {

@@ -182,6 +182,68 @@ TEST(PalmDatabase, RefusesDamagedFilesWithAMessage)
     }
 }
 
+std::vector<uint8_t> from_hex(const std::string& hex)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+TEST(PalmDatabase, RebuildKeepsEveryBlockAsRead)
+{
+    // The sort info stands before an empty application info block at the
+    // file's end.
+    const std::vector<uint8_t> sort_before_empty_app = from_hex(
+        "5465737400000000000000000000000000000000000000000000000000000000000000010000000000000000000000000000"
+        "000000000058000000504441544174657374000000000000000000000000534f5254494e464f");
+    ASSERT_EQ(sort_before_empty_app.size(), 88u);
+    palm_database read;
+    std::string error;
+    ASSERT_TRUE(parse_palm_database(sort_before_empty_app.data(), sort_before_empty_app.size(), read, error));
+    EXPECT_TRUE(read.has_app_info && read.app_info.empty());
+    EXPECT_EQ(std::string(read.sort_info.begin(), read.sort_info.end()), "SORTINFO");
+
+    // Every combination of present, empty and filled blocks, with and
+    // without records behind them.
+    const std::vector<uint8_t> none, four = {1, 2, 3, 4}, two = {9, 8};
+    struct layout {
+        bool app;
+        std::vector<uint8_t> app_info;
+        bool sort;
+        std::vector<uint8_t> sort_info;
+    };
+    std::vector<layout> layouts = {{true, read.app_info, true, read.sort_info}};
+    for (bool app : {false, true})
+        for (const auto* a : {&none, &four})
+            for (bool sort : {false, true})
+                for (const auto* b : {&none, &two})
+                    layouts.push_back({app, app ? *a : none, sort, sort ? *b : none});
+    for (bool with_records : {false, true})
+        for (const layout& l : layouts) {
+            palm_database db = sample_database();
+            if (!with_records)
+                db.records.clear();
+            db.has_app_info = l.app;
+            db.app_info = l.app_info;
+            db.has_sort_info = l.sort;
+            db.sort_info = l.sort_info;
+            const std::vector<uint8_t> image = build_palm_database(db);
+            palm_database again;
+            ASSERT_TRUE(parse_palm_database(image.data(), image.size(), again, error)) << error;
+            SCOPED_TRACE(testing::Message() << "app " << l.app << "/" << l.app_info.size() << ", sort " << l.sort
+                                            << "/" << l.sort_info.size() << ", records " << with_records);
+            EXPECT_EQ(again.has_app_info, l.app);
+            EXPECT_EQ(again.app_info, l.app_info);
+            EXPECT_EQ(again.has_sort_info, l.sort);
+            EXPECT_EQ(again.sort_info, l.sort_info);
+            ASSERT_EQ(again.records.size(), db.records.size());
+            for (size_t i = 0; i < db.records.size(); ++i)
+                EXPECT_EQ(again.records[i].data, db.records[i].data);
+            EXPECT_EQ(build_palm_database(again), image);
+        }
+}
+
 TEST(PalmDatabase, WritesThroughATemporaryFile)
 {
     test::temp_dir dir;

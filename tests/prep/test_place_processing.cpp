@@ -69,6 +69,27 @@ TEST(place_processing, writes_places_by_state_and_county)
                                       "24 39000000 -77000000 60000 Rockville" + std::string(35 - 9, ' ') + "\r\n");
 }
 
+TEST(place_processing, skips_damaged_index_entries_once)
+{
+    test::temp_dir dir;
+    test::write_file_bytes(dir.file("places.txt"), place_line(19, -93620000, 42030000, 50000, "Ames") +
+                                                       place_line(19, -93450000, 42000000, 4000, "Nevada"));
+    // Damaged entries stand first, so each would be the one found for Ames;
+    // a county code of 10^8 would have the writing loop run for minutes.
+    county_list index;
+    for (const auto& [state, county] : {std::pair{19, 100000000}, {19, 1000}, {79, 169}, {0, 169}, {-19, 169}})
+        widen_box(*set_run_start(index, 1, state, county, 0), -94000000, 41000000, -93000000, 43000000);
+    fill_iowa_index(index);
+    test::scripted_interaction ui;
+    EXPECT_TRUE(process_points(dir.file("places.txt"), dir.file("Points.binary"), index, ui));
+    EXPECT_EQ(read_places(dir.file("Points.binary")),
+              (std::vector<written_place>{{19, 169, "Ames"}, {19, 169, "Nevada"}}));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{
+                               "5 damaged county index entries skipped (county code above 999 or state code outside "
+                               "1..78)",
+                               "2 records, 0 missing counties, 2 written"}));
+}
+
 TEST(place_processing, stops_at_bad_input)
 {
     test::temp_dir dir;

@@ -176,11 +176,15 @@ TEST(trail_file, reads_files_line_by_line)
         {"empty line in the middle", a + "\r\n\r\n" + b + "\r\n", false, {41414938}},
         {"empty line at the end", a + "\r\n\n", false, {41414938}},
         {"bad line stops reading", a + "\r\nnonsense\r\n" + b + "\r\n", false, {41414938}},
-        // 60 characters: the first 50 parse, the last 10 do not.
-        {"long line split at 50", a + "0123456789AB\r\n" + b + "\r\n", false, {41414938}},
+        // The first 50 characters are the line; the rest up to the line end is skipped.
+        {"long line cut at 50", a + "0123456789AB\r\n" + b + "\r\n", true, {41414938, 41000001}},
         {"50 characters are one line", fifty + "\r\n" + b + "\r\n", true, {41414938, 41000001}},
-        // The remainder after exactly 50 characters is a line of its own.
-        {"remainder after 50 is the next line", fifty + "1/1/98,0:0:0,7,8,9\r\n", true, {41414938, 7}},
+        {"rest after 50 is no line", fifty + "1/1/98,0:0:0,7,8,9\r\n" + b + "\n", true, {41414938, 41000001}},
+        // The conduit writes the third number with "%6ld": a handheld value of
+        // ten characters makes a 53-character line.
+        {"wide third number", "12/17/1998,14:03:22,  41414938, -81861397,1234567890\r\n" + b + "\r\n", true,
+         {41414938, 41000001}},
+        {"over-long last line without end", b + "\r\n" + a + std::string(5000, ' '), true, {41000001, 41414938}},
         {"lone carriage return is a character", "1/1/98,0:0:0,1,2,3\r1/1/98,0:0:0,4,5,6\r\n", true, {1}},
         {"megabyte without a line end", std::string(1 << 20, '7'), false, {}},
     };

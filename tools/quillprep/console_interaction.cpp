@@ -1,5 +1,7 @@
 #include "console_interaction.h"
 
+#include "common/interrupt_cancel.h"
+
 #include <unistd.h>
 
 namespace quill {
@@ -29,7 +31,8 @@ public:
         std::fflush(owner_.progress_);
         owner_.progress_line_open_ = true;
     }
-    bool poll() override { return false; }
+    // Ctrl+C answers Cancel (see main).
+    bool poll() override { return interrupt_requested(); }
 
 private:
     console_interaction& owner_;

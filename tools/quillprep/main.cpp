@@ -1,6 +1,7 @@
 // quillprep: the map data preparation commands of quilldesk for batch work,
 // over the same code as the program's commands.
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "common/interrupt_cancel.h"
 #include "console_interaction.h"
 #include "desk/display/map_geometry.h"
 #include "desk/mapdata/county_index.h"
@@ -278,33 +280,10 @@ int run_route(const std::vector<std::string>& words, const options& o, quill_set
     return result.found && loaded_cleanly ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// One command of a checked command line (every command has its number of
+// words); answers the exit status.
+int run_command(options& o, quill_settings& settings, console_interaction& ui)
 {
-    options o;
-    std::string error;
-    switch (parse_command_line(argc, argv, o, error)) {
-    case command_line_result::help: std::fputs(quillprep_usage, stdout); return 0;
-    case command_line_result::version: std::printf("quillprep %s\n", QUILL_VERSION); return 0;
-    case command_line_result::error: return usage_error(error);
-    case command_line_result::run: break;
-    }
-    // The program's settings; without them the folders are the bundled map's.
-    quill_settings settings;
-    {
-        qsettings_store store;
-        load_settings(store, settings);
-    }
-    if (o.tiger_dir.empty())
-        o.tiger_dir = as_directory(settings.tiger_dir);
-    if (o.data_dir.empty())
-        o.data_dir = as_directory(settings.data_dir);
-    settings.tiger_dir = o.tiger_dir;
-    settings.data_dir = o.data_dir;
-
-    // The command line was checked: every command has its number of words.
-    console_interaction ui;
     const std::string& command = o.words[0];
     if (command == "import-county")
         return run_import(tiger_import_kind::one_file, o.words[1], o, ui);
@@ -348,4 +327,37 @@ int main(int argc, char** argv)
         std::fputs(text.c_str(), stdout);
     }
     return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    options o;
+    std::string error;
+    switch (parse_command_line(argc, argv, o, error)) {
+    case command_line_result::help: std::fputs(quillprep_usage, stdout); return 0;
+    case command_line_result::version: std::printf("quillprep %s\n", QUILL_VERSION); return 0;
+    case command_line_result::error: return usage_error(error);
+    case command_line_result::run: break;
+    }
+    // Ctrl+C during a long step answers Cancel to its progress.
+    cancel_on_interrupt();
+    // The program's settings; without them the folders are the bundled map's.
+    quill_settings settings;
+    {
+        qsettings_store store;
+        load_settings(store, settings);
+    }
+    if (o.tiger_dir.empty())
+        o.tiger_dir = as_directory(settings.tiger_dir);
+    if (o.data_dir.empty())
+        o.data_dir = as_directory(settings.data_dir);
+    settings.tiger_dir = o.tiger_dir;
+    settings.data_dir = o.data_dir;
+
+    console_interaction ui;
+    const int status = run_command(o, settings, ui);
+    // A step ended by Ctrl+C ends the program as an interrupt does.
+    return interrupt_requested() ? 128 + SIGINT : status;
 }

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Makes the seed inputs of the fuzz targets in corpus/<target>/seed_*.
+
+Seeds are cut small from real data: the bundled map a build made
+(BUILD/Map Data), the map sources in data/, and ../shared/data beside the
+checkout. Inputs of faults found stay in the corpus as fault_* files and are
+not touched here.
+
+    tests/fuzz/make_seeds.py [BUILD]      (BUILD defaults to build)
+"""
+import os
+import struct
+import sys
+
+top = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+corpus = os.path.join(top, "tests", "fuzz", "corpus")
+build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(top, "build"))
+map_dir = os.path.join(build, "Map Data")
+sources = os.path.join(top, "data")
+shared = os.path.join(top, "..", "shared", "data")
+
+
+def read(path, n=None):
+    with open(path, "rb") as f:
+        return f.read() if n is None else f.read(n)
+
+
+def lines(path, n):
+    with open(path, "rb") as f:
+        return b"".join(f.readline() for _ in range(n))
+
+
+def crlf(text):
+    return text.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+
+
+def seed(target, name, data):
+    folder = os.path.join(corpus, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "seed_" + name), "wb") as f:
+        f.write(data)
+
+
+def piece(data):
+    """A piece led by its 16-bit little-endian length."""
+    return struct.pack("<H", len(data)) + data
+
+
+def outlines(path, records, points):
+    """The first records of an outline file, each cut to a few points."""
+    data, out, at = read(path), b"", 0
+    for _ in range(records):
+        state, count = struct.unpack_from("<ii", data, at)
+        keep = min(count, points)
+        out += struct.pack("<ii", state, keep) + data[at + 8:at + 8 + 8 * keep]
+        at += 8 + 8 * count
+    return out
+
+
+def main():
+    # Street layers: chunk byte, view byte, then records of a layer file.
+    for layer, n in ((1, 2406), (3, 3000), (4, 4000), (7, 877)):
+        seed("layer_streets", "TigerA%d" % layer, b"\x06\x00" + read(os.path.join(map_dir, "TigerA%d.binary" % layer), n))
+    seed("layer_streets", "TigerA4_small_view", b"\x3c\x01" + struct.pack("<iHH", 36000, 4000, 32768) +
+         read(os.path.join(map_dir, "TigerA4.binary"), 3000))
+    seed("county_index", "bundled", b"\x06" + read(os.path.join(map_dir, "County.index")))
+    seed("points_binary", "bundled", b"\x06" + read(os.path.join(map_dir, "Points.binary")))
+    seed("state_outline", "low_detail", b"\x3c" + outlines(os.path.join(map_dir, "States Low Detail.binary"), 3, 40))
+    seed("state_outline", "high_detail", b"\x06" + outlines(os.path.join(map_dir, "States High Detail.binary"), 2, 60))
+
+    trail = lines(os.path.join(sources, "trail_washington_dc.csv"), 12)
+    seed("trail_file", "washington_dc", trail)
+    seed("trail_file", "lf_lines", trail.replace(b"\r\n", b"\n"))
+
+    streets = (b"04000376219045Rock Creek Pkwy\r\n-77049599,38925511\r\n-77049399,38925111\r\n-77048699,38924311\r\n"
+               b"01000276236529I 66\r\n-77109100,38941510\r\n-77108300,38940410\r\n")
+    waypoints = b"  38899982, -77042754,White House\r\n  38889484, -77035278\r\n -38889484,  77035278,far away\r\n"
+    seed("exchange_import", "place_dat", b"\x00" + streets)
+    seed("exchange_import", "waypoint_dat", b"\x01" + waypoints)
+    seed("upload_files", "place_dat", b"\x00" + streets)
+    seed("upload_files", "waypoint_dat", b"\x01" + waypoints)
+
+    header = struct.pack("<H", 2) + b"\x00" * 11 + struct.pack("<H", 7) + b"\x00" * 2
+    seed("users_dat", "two_users", b"\x00" + header + b"\x05first\x06Joanne\x00\x06second\x05Pablo\x01")
+    seed("users_dat", "built", b"\x01\x07\x00\x02" + piece(b"first") + piece(b"Joanne") + b"\x00" +
+         piece(b"second") + piece(b"Pablo") + b"\x01")
+
+    for log in ("garmin48.log", "bt-q818.log", "magellan315.log"):
+        seed("nmea", log.replace(".log", ""), b"\x03\x01\x10\x40" + crlf(read(os.path.join(shared, "nmea", log), 3000)))
+    seed("nmea", "handheld_points", b"\x00" + b"*41414938,-81861397,0,14,3,22,12,17,1998\r\n*1,2\r\n")
+
+    rt1 = lines(os.path.join(shared, "tiger", "11001", "TGR11001.RT1"), 40)
+    rt2 = lines(os.path.join(shared, "tiger", "11001", "TGR11001.RT2"), 40)
+    seed("tiger_county", "dc_first_chains", piece(rt1) + rt2)
+
+    seed("boundary_text", "state", b"\x00" + piece(lines(os.path.join(sources, "state.are"), 4)) +
+         lines(os.path.join(sources, "state.geo"), 40))
+    seed("boundary_text", "county", b"\x01" + piece(lines(os.path.join(sources, "county.are"), 6)) +
+         lines(os.path.join(sources, "county.geo"), 60))
+    seed("boundary_text", "places", b"\x02" + lines(os.path.join(sources, "Points with Population.txt"), 20) +
+         b"P         11 -77036370  38895110 601723Washington                         \r\n")
+
+    for name in ("cototestmarker.pdb", "geoniche.pdb", "magnav.pdb", "gpilots.pdb", "txt2pdbdoc-sample.pdb"):
+        seed("palm_database", name.replace(".pdb", ""), read(os.path.join(shared, "palm", name)))
+
+    kinds = ["TigerA1.binary", "TigerA4.binary", "TigerA7.binary", "County.index", "Points.binary",
+             "States Low Detail.binary", "States High Detail.binary"]
+    for k, name in enumerate(kinds):
+        if name.startswith("States"):
+            data = outlines(os.path.join(map_dir, name), 2, 30)
+        else:
+            data = read(os.path.join(map_dir, name), 2000)
+        seed("prep_info", name.replace(" ", "_").replace(".", "_"), bytes([k]) + data)
+
+
+main()
