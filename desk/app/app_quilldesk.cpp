@@ -42,17 +42,17 @@ app_quilldesk::app_quilldesk()
       m_store(*m_ownStore),
       m_pilotStore(*m_ownPilotStore)
 {
-    register_exchange_commands(*this);
-    register_dialog_commands(*this);
-    register_prep_commands(*this);
-    register_route_commands(*this);
-    register_serial_link(*this);
-    register_gpx_commands(*this);
-    m_gpsd = std::make_unique<gpsd_link>(*this);
+    register_commands();
 }
 
 app_quilldesk::app_quilldesk(settings_store& store, const settings_store& pilot_store)
     : m_store(store), m_pilotStore(pilot_store)
+{
+    register_commands();
+}
+
+// The handlers of the commands whose work lives outside the document.
+void app_quilldesk::register_commands()
 {
     register_exchange_commands(*this);
     register_dialog_commands(*this);

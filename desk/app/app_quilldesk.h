@@ -107,6 +107,7 @@ public:
     void run_command(int id, bool shift) override;
 
 private:
+    void register_commands();
     void load_recent_files();
     void save_recent_files();
     void close_document(map_document* document);
