@@ -5,6 +5,13 @@
 
 namespace quill {
 
+// A wider value as a 32-bit one: out of range it stops at the nearest end
+// rather than wrapping round to the other side of the world.
+constexpr int32_t saturate_int32(int64_t value)
+{
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
+}
+
 constexpr int32_t empty_box_min = 2147483647;   // 0x7FFFFFFF
 constexpr int32_t empty_box_max = -2147483647;  // 0x80000001, deliberately not INT32_MIN
 

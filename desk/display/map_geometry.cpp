@@ -19,23 +19,16 @@ int32_t detail_geometry::to_device_y(const geo_box& box, int32_t y) const
     return int32_t((int64_t(box.top) - y) / m_scale + m_drawRect.top);
 }
 
-namespace {
 // A window position far outside the map (a drag released off the window)
 // saturates instead of wrapping round to the other side of the world.
-int32_t saturated(int64_t v)
-{
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-}  // namespace
-
 int32_t detail_geometry::to_world_x(const geo_box& box, int32_t dx) const
 {
-    return saturated((int64_t(dx) - m_drawRect.left) * m_scale + box.left);
+    return saturate_int32((int64_t(dx) - m_drawRect.left) * m_scale + box.left);
 }
 
 int32_t detail_geometry::to_world_y(const geo_box& box, int32_t dy) const
 {
-    return saturated(int64_t(box.top) - int64_t(dy) * m_scale);
+    return saturate_int32(int64_t(box.top) - int64_t(dy) * m_scale);
 }
 
 void detail_geometry::layout_screen(const device_rect& client)

@@ -72,11 +72,6 @@ bool read_flag(const settings_store& store, const char* section, const std::stri
 
 }  // namespace
 
-int32_t saturate_int32(long value)
-{
-    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
-}
-
 float font_size_points(double points)
 {
     if (std::isnan(points))

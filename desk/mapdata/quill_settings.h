@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/geo_types.h"
+
 #include "common/road_layer.h"
 #include "platform/settings_store.h"
 
@@ -70,8 +72,6 @@ double text_to_double(const std::string& text);
 // does not start with a number.
 bool read_leading_long(const std::string& text, long& value);
 
-// A number past 32 bits saturates at the nearest limit.
-int32_t saturate_int32(long value);
 // Label font sizes in points: beyond max_font_points either way a size
 // saturates (a size the drawing could not turn into a font height), and a
 // size that is no number at all is 0.

@@ -53,11 +53,6 @@ street_node nearest_street_node(const street_layers& layers, int32_t lat, int32_
 
 namespace {
 
-int32_t clamp_to_int32(int64_t v)
-{
-    return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // The search keeps one path and pushes and pops its entries as it goes deeper
 // and returns; a route is copied out only when it reaches the target. It
 // visits the branches in the same order and counts the same steps as a
@@ -416,8 +411,8 @@ geo_box leg_box(const geo_point& leg_start, const geo_point& leg_end)
     const int64_t min_y = std::min(leg_start.y, leg_end.y), max_y = std::max(leg_start.y, leg_end.y);
     const int64_t dx = (max_x - min_x) / 40;  // toward zero
     const int64_t dy = (max_y - min_y) / 40;
-    return {clamp_to_int32(min_x - dx), clamp_to_int32(max_y + dy), clamp_to_int32(max_x + dx),
-            clamp_to_int32(min_y - dy)};
+    return {saturate_int32(min_x - dx), saturate_int32(max_y + dy), saturate_int32(max_x + dx),
+            saturate_int32(min_y - dy)};
 }
 
 void gather_candidates(const street_layers& layers, const candidate_files& files, const geo_point& leg_start,

@@ -14,24 +14,14 @@
 #include "desk/dialogs/qt/dialog_state.h"
 #include "desk/dialogs/qt/dialog_street_list.h"
 #include "dialogs/find_map_fixture.h"
+#include "dialogs/list_widget_checks.h"
 
 namespace quill {
 namespace {
 
+using test::click_row;
 using test::find_map;
-
-std::vector<std::string> row_texts(const QListWidget* list)
-{
-    std::vector<std::string> rows;
-    for (int i = 0; i < list->count(); ++i)
-        rows.push_back(list->item(i)->text().toStdString());
-    return rows;
-}
-
-void click_row(QListWidget* list, int row)
-{
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-}
+using test::row_texts;
 
 // A radio button takes clicks on its circle and caption only.
 void click_radio(QRadioButton* button)

@@ -204,11 +204,6 @@ int run_render(const std::vector<std::string>& words, const options& o, quill_se
     return status == 0 && ui.messages_shown != shown_before ? 1 : status;
 }
 
-int32_t clamp_to_int32(int64_t v)
-{
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 // One leg of the route dialog from the command line: the box loaded, both
 // ends snapped and the leg widened to the snapped nodes, the candidates
 // gathered and the search run; prints the leg, the routes and the best one.
@@ -226,8 +221,8 @@ int run_route(const std::vector<std::string>& words, const options& o, quill_set
         const int64_t min_x = std::min(lon1, lon2), max_x = std::max(lon1, lon2);
         const int64_t min_y = std::min(lat1, lat2), max_y = std::max(lat1, lat2);
         const int64_t dx = (max_x - min_x) / 4, dy = (max_y - min_y) / 4;
-        box = {clamp_to_int32(min_x - dx), clamp_to_int32(max_y + dy), clamp_to_int32(max_x + dx),
-               clamp_to_int32(min_y - dy)};
+        box = {saturate_int32(min_x - dx), saturate_int32(max_y + dy), saturate_int32(max_x + dx),
+               saturate_int32(min_y - dy)};
     } else if (box.left > box.right || box.bottom > box.top) {
         return usage_error("the box runs LEFT TOP RIGHT BOTTOM (west, north, east, south)");
     }

@@ -39,11 +39,6 @@ tiger_street* selected_copy(street_list& list, int32_t tlid)
     return nullptr;
 }
 
-int32_t saturated(int64_t v)
-{
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace
 
 void view_quilldesk::update_index()
@@ -407,7 +402,7 @@ void view_quilldesk::mouseReleaseEvent(QMouseEvent* event)
         // The map follows the mouse.
         const int64_t dx = int64_t(to_world_x(m_dragStart.x())) - to_world_x(p.x());
         const int64_t dy = int64_t(to_world_y(m_dragStart.y())) - to_world_y(p.y());
-        m_doc.move_view(saturated(dx), saturated(dy));
+        m_doc.move_view(saturate_int32(dx), saturate_int32(dy));
         break;
     }
     default: QWidget::mouseReleaseEvent(event); break;
