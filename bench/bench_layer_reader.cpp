@@ -154,6 +154,16 @@ void read_layer_half_in_view(benchmark::State& state)
 }
 BENCHMARK(read_layer_half_in_view)->Unit(benchmark::kMillisecond);
 
+// The county out of view: every record is decoded into one street that is
+// used again, none is kept, so no street memory is written. What remains is
+// the cost of reading and decoding the records alone.
+void read_layer_none_in_view(benchmark::State& state)
+{
+    const geo_box far_away{100000000, 10, 100000001, 0};
+    read_into_view(state, far_away, 0, false);
+}
+BENCHMARK(read_layer_none_in_view)->Unit(benchmark::kMillisecond);
+
 // The same records read the obvious way: a vector of streets, each made with
 // new, its nodes on the heap. The vector of the previous round is freed with
 // the clock stopped, as for read_layer.
