@@ -2,18 +2,9 @@
 
 #include <cstdint>
 
-namespace quill {
+#include "common/prefetch.h"
 
-namespace {
-inline void prefetch(const void* p)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
-}  // namespace
+namespace quill {
 
 linked_item::~linked_item()
 {
@@ -73,7 +64,7 @@ void linked_list::clear()
         linked_item* next = item->next_.release();
         if (next) {
             const std::intptr_t stride = reinterpret_cast<std::intptr_t>(next) - reinterpret_cast<std::intptr_t>(item);
-            prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::intptr_t>(next) + ahead * stride));
+            prefetch_for_read(reinterpret_cast<const void*>(reinterpret_cast<std::intptr_t>(next) + ahead * stride));
         }
         delete item;
         item = next;

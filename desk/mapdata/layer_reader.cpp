@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/prefetch.h"
 #include "common/road_layer.h"
 #include "common/text_format.h"
 
@@ -50,7 +51,7 @@ bool read_layer_streets(binary_reader& file, int layer, const geo_box& view_box,
                 spare ? std::move(spare) : std::unique_ptr<tiger_street>(new (memory) tiger_street(memory));
             // The streets and their nodes are laid out one after the other:
             // have the lines a few streets on fetched for writing.
-            __builtin_prefetch(reinterpret_cast<const char*>(street.get()) + 1024, 1);
+            prefetch_for_write(reinterpret_cast<const char*>(street.get()) + 1024);
             if (!street->read(file, error_text))
                 break;
             if (street->county != county.county || street->state != county.state)

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "common/byte_order.h"
+#include "common/prefetch.h"
 
 namespace quill {
 
@@ -71,15 +72,6 @@ size_t delta_entry_size(unsigned char flags)
 }
 
 constexpr size_t file_prefetch_distance = 512;
-
-inline void prefetch(const void* p)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
 
 // Fills nodes and bounds from a node block of n nodes the file is known to
 // hold. The nodes are appended to room reserved for them, so that each is
@@ -257,7 +249,7 @@ bool tiger_street::read(binary_reader& file, std::string& error_text)
         const unsigned char* p = file.peek();
         // Records are read one after the other: fetch a few records ahead.
         if (available > file_prefetch_distance)
-            prefetch(p + file_prefetch_distance);
+            prefetch_for_read(p + file_prefetch_distance);
         const unsigned char flags = p[0];
         const int32_t declared = get_le32s(p + 8);
         const size_t name_length = flags & 0x1F;
