@@ -32,10 +32,7 @@ constexpr std::array<uint8_t, 256> make_classes()
         c[b] |= name_start | name_char;
     for (int b = '0'; b <= '9'; ++b)
         c[b] |= name_char;
-    // The input is checked as UTF-8 first; any character beyond ASCII may
-    // stand in a name.
-    for (int b = 0x80; b <= 0xFF; ++b)
-        c[b] |= name_start | name_char;
+    // Characters beyond ASCII are looked at one by one (name_rest).
     c['_'] |= name_start | name_char;
     c[':'] |= name_start | name_char;
     c['-'] |= name_char;
@@ -53,6 +50,57 @@ constexpr std::array<uint8_t, 256> classes = make_classes();
 inline bool is(char c, uint8_t what)
 {
     return (classes[uint8_t(c)] & what) != 0;
+}
+
+// The name characters beyond ASCII.
+bool non_ascii_name_start(uint32_t c)
+{
+    return (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool non_ascii_name_char(uint32_t c)
+{
+    return non_ascii_name_start(c) || c == 0xB7 || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// The character of checked UTF-8 at p, and its length.
+uint32_t decode_utf8(const char* p, int& length)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    if (b[0] < 0xE0) {
+        length = 2;
+        return uint32_t(b[0] & 0x1F) << 6 | (b[1] & 0x3F);
+    }
+    if (b[0] < 0xF0) {
+        length = 3;
+        return uint32_t(b[0] & 0x0F) << 12 | uint32_t(b[1] & 0x3F) << 6 | (b[2] & 0x3F);
+    }
+    length = 4;
+    return uint32_t(b[0] & 0x07) << 18 | uint32_t(b[1] & 0x3F) << 12 | uint32_t(b[2] & 0x3F) << 6 | (b[3] & 0x3F);
+}
+
+// The end of the name that starts at p (p itself when none does), in
+// checked UTF-8 that ends at limit.
+const char* name_end(const char* p, const char* limit)
+{
+    const char* start = p;
+    while (p < limit) {
+        if (uint8_t(*p) < 0x80) {
+            if (!is(*p, p == start ? name_start : name_char))
+                break;
+            ++p;
+            continue;
+        }
+        int length;
+        const uint32_t c = decode_utf8(p, length);
+        if (!(p == start ? non_ascii_name_start(c) : non_ascii_name_char(c)))
+            break;
+        p += length;
+    }
+    return p;
 }
 
 bool allowed_character(uint32_t c)
@@ -219,13 +267,18 @@ bool xml_scanner::skip_space()
 bool xml_scanner::read_name(std::string_view& name)
 {
     const char* start = pos_;
-    if (pos_ >= limit_ || !is(*pos_, name_start))
-        return false;
-    ++pos_;
-    while (pos_ < limit_ && is(*pos_, name_char))
-        ++pos_;
+    pos_ = name_end(pos_, limit_);
     name = std::string_view(start, size_t(pos_ - start));
-    return true;
+    return pos_ != start;
+}
+
+bool xml_scanner::is_name(std::string_view text)
+{
+    // Only whole characters are looked at: the text is checked first.
+    xml_scanner checked(text);
+    const char* valid_end = checked.find_invalid_character(text.data());
+    return !text.empty() && valid_end == text.data() + text.size() &&
+           name_end(text.data(), valid_end) == valid_end;
 }
 
 // The XML declaration, standing at the start: version 1.0, an encoding this
@@ -364,14 +417,13 @@ bool xml_scanner::read_reference(const char*& p, std::string& out)
         return true;
     }
     const char* name = p;
-    while (p < limit_ && is(*p, name_char))
-        ++p;
+    p = name_end(p, limit_);
     const std::string_view entity(name, size_t(p - name));
     if (p >= limit_) {
         fail_at_limit("the document ends in an entity reference");
         return false;
     }
-    if (*p != ';' || entity.empty() || !is(entity[0], name_start)) {
+    if (*p != ';' || entity.empty()) {
         fail(p, "'&' that starts no reference (write &amp;)");
         return false;
     }
@@ -457,7 +509,7 @@ bool xml_scanner::bind_namespaces()
         const std::string_view uri = a.value;
         const bool bad = prefix.find(':') != std::string_view::npos || prefix == "xmlns" ||
                          uri == xmlns_namespace || (prefix == "xml") != (uri == xml_namespace) ||
-                         (uri.empty() && !prefix.empty()) || (a.qualified_name != "xmlns" && (prefix.empty() || !is(prefix[0], name_start)));
+                         (uri.empty() && !prefix.empty()) || (a.qualified_name != "xmlns" && !is_name(prefix));
         if (bad) {
             fail(pos_, "the namespace declaration " + std::string(a.qualified_name.substr(0, 40)) + " is not allowed");
             return false;
@@ -489,7 +541,7 @@ bool xml_scanner::resolve(std::string_view qualified_name, bool is_element, std:
     }
     const std::string_view prefix = qualified_name.substr(0, colon);
     local = qualified_name.substr(colon + 1);
-    if (prefix.empty() || local.empty() || local.find(':') != std::string_view::npos || !is(local[0], name_start)) {
+    if (prefix.empty() || local.find(':') != std::string_view::npos || !is_name(local)) {
         fail(pos_, "the name " + std::string(qualified_name.substr(0, 40)) + " has more than a prefix and a name");
         return false;
     }
@@ -553,7 +605,7 @@ xml_scanner::token xml_scanner::read_start_tag()
     ++pos_;  // '<'
     std::string_view qualified_name;
     if (!read_name(qualified_name))
-        return pos_ >= limit_ ? fail_at_limit("the document ends in a tag") : fail(pos_, "'<' that starts no tag");
+        return pos_ >= limit_ ? fail_at_limit("the document ends in a tag") : fail(pos_, "'<' not followed by a name");
     attributes_.clear();
     attribute_text_.clear();
     bool empty = false;
@@ -575,7 +627,7 @@ xml_scanner::token xml_scanner::read_start_tag()
         }
         attribute_entry a{};
         if (!spaced || !read_name(a.qualified_name))
-            return fail(pos_, "a tag goes on with something that is not an attribute");
+            return fail(pos_, "a tag goes on with something that is not an attribute name");
         skip_space();
         if (pos_ >= limit_ || *pos_ != '=')
             return pos_ >= limit_ ? fail_at_limit("the document ends in a tag") : fail(pos_, "an attribute without '='");

@@ -42,6 +42,9 @@ public:
     // The decoded text.
     std::string_view text() const { return text_; }
 
+    // Whether text is an XML name (in UTF-8).
+    static bool is_name(std::string_view text);
+
 private:
     struct open_element {
         std::string_view qualified_name;

@@ -367,7 +367,7 @@ private:
                 skip_current_element();
             }
         }
-        return true;
+        return !xml_.has_error();  // a point cut short by a fault is not kept
     }
 
     // A point without a time takes the previous one's of its list, else the
