@@ -11,7 +11,9 @@
 // difference is allowed. Beyond ASCII the two have different tables of
 // name characters (Qt's its own, the quick one XML's), so a fault in a name
 // of a document with such characters may be seen by one alone. And Qt's
-// decoder says nothing of a character cut short at the very end.
+// decoder says nothing of a character cut short at the very end, and Qt's
+// reader loses a NUL byte (and text after it) that follows "]]" instead of
+// refusing it.
 #include <QBuffer>
 #include <QByteArray>
 
@@ -114,7 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gpx_contents qt;
     std::string qt_errors;
     const bool qt_whole = read_gpx(buffer, qt, qt_errors);
-    if (!quick_whole && qt_whole && (qt_let_through_what_xml_refuses(copy) || ends_in_a_cut_character(bytes)))
+    if (!quick_whole && qt_whole &&
+        (qt_let_through_what_xml_refuses(copy) || ends_in_a_cut_character(bytes) ||
+         bytes.find('\0') != std::string_view::npos))
         return 0;
     const bool beyond_ascii = std::any_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) >= 0x80; });
     if (quick_whole != qt_whole && beyond_ascii &&
