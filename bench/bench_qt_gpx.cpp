@@ -1,11 +1,15 @@
 // Reading a GPX track of 1,000,000 points, beside gpsbabel reading the same
 // file into its own list (gpsbabel -i gpx -f FILE -o unicsv -F /dev/null).
+// The file is UTF-8, so read_gpx_file takes the quick scanner; Qt's reader,
+// which takes other encodings, is measured on it too.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+#include <QFile>
 
 #include "desk/exchange/qt/gpx_file.h"
 
@@ -47,6 +51,22 @@ void BM_read_gpx(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * track_points);
 }
 BENCHMARK(BM_read_gpx)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_read_gpx_with_qt(benchmark::State& state)
+{
+    const std::string& path = gpx_track();
+    for (auto _ : state) {
+        QFile file(QString::fromStdString(path));
+        gpx_contents contents;
+        std::string errors;
+        if (!file.open(QIODevice::ReadOnly) || !read_gpx(file, contents, errors) ||
+            contents.track.size() != size_t(track_points))
+            state.SkipWithError("the track did not read whole");
+        benchmark::DoNotOptimize(contents.track.data());
+    }
+    state.SetItemsProcessed(state.iterations() * track_points);
+}
+BENCHMARK(BM_read_gpx_with_qt)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_gpsbabel(benchmark::State& state)
 {

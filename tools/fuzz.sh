@@ -46,7 +46,10 @@ run_one() {
   rm -rf "$out/findings/$t"
   mkdir -p "$out/corpus/$t" "$out/findings/$t"
   # -timeout finds inputs that run for ages; -rss_limit_mb those that eat memory.
-  exec nice -n 10 "$out/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
+  # A target's dictionary (tests/fuzz/<target>.dict) gives it the words of its format.
+  local dict=()
+  [[ -f "$top/tests/fuzz/$t.dict" ]] && dict=(-dict="$top/tests/fuzz/$t.dict")
+  exec nice -n 10 "$out/tests/fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$out/findings/$t/" \
     "$out/corpus/$t" "$top/tests/fuzz/corpus/$t" >"$out/logs/$t.log" 2>&1
 }

@@ -16,7 +16,17 @@ struct gpx_read_result {
     std::string errors;
 };
 
+// Through the reader files take: the quick one, or Qt's where it leaves
+// the document to it.
 inline gpx_read_result read_gpx_text(const std::string& text)
+{
+    gpx_read_result result;
+    result.ok = read_gpx_bytes(text, result.contents, result.errors);
+    return result;
+}
+
+// Through Qt's reader alone.
+inline gpx_read_result read_gpx_text_with_qt(const std::string& text)
 {
     QByteArray bytes = QByteArray::fromStdString(text);
     QBuffer buffer(&bytes);

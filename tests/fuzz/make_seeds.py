@@ -9,7 +9,10 @@ not touched here.
     tests/fuzz/make_seeds.py [BUILD]      (BUILD defaults to build)
 """
 import os
+import re
+import shutil
 import struct
+import subprocess
 import sys
 
 top = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -111,6 +114,66 @@ def main():
         else:
             data = read(os.path.join(map_dir, name), 2000)
         seed("prep_info", name.replace(" ", "_").replace(".", "_"), bytes([k]) + data)
+
+    gpx_seeds()
+    gpsd_seeds()
+
+
+def gpx_seeds():
+    """GPX as gpsbabel writes it from a receiver log, and small documents
+    that use what XML allows around the GPX elements."""
+    if shutil.which("gpsbabel"):
+        log = crlf(read(os.path.join(shared, "nmea", "garmin48.log"), 2500))
+        gpx = subprocess.run(["gpsbabel", "-i", "nmea", "-f", "-", "-o", "gpx", "-F", "-"], input=log,
+                             capture_output=True, check=True).stdout
+        # gpsbabel stamps the file with the time it was made; a fixed one
+        # keeps the seed the same each time it is made.
+        gpx = re.sub(rb"<time>[^<]*</time>", b"<time>2026-04-12T08:00:00Z</time>", gpx, count=1)
+        seed("gpx_readers", "gpsbabel_garmin48", gpx)
+    seed("gpx_readers", "everything", b"""<?xml version='1.0' encoding='utf-8' standalone='no'?>
+<!-- exported --><?app settings="1"?>
+<gpx version="1.1" creator="t" xmlns="http://www.topografix.com/GPX/1/1" xmlns:x='urn:x'>
+ <metadata><name>A &amp; B</name><time>2026-04-12T08:00:00Z</time></metadata>
+ <wpt lat=' 38.8977' lon="-77.0365"><name>Caf&#xE9; &lt;1&gt;</name><desc><![CDATA[a <b> c]]></desc></wpt>
+ <wpt lat="1" lon="2"><time>2026-04-12T09:00:00+02:00</time><desc>Desc&#10;two</desc></wpt>
+ <rte><rtept lat="1.5" lon="2.5"><name>r</name></rtept></rte>
+ <trk><trkseg>
+  <trkpt lat="38.9000004" lon="-77.0000006"><time>2026-04-12T09:00:00.5Z</time>
+   <extensions><x:speed>3</x:speed></extensions></trkpt>
+  <g:trkpt xmlns:g="http://www.topografix.com/GPX/1/1" lat="1" lon="1"/>
+  <trkpt lat="2" lon="2" xmlns="urn:other"><time>x</time></trkpt>
+ </trkseg></trk>
+</gpx>
+<!-- end -->
+""")
+    seed("gpx_readers", "gpx_1_0_crlf_bom", b"\xef\xbb\xbf" + crlf(b"""<?xml version="1.0"?>
+<gpx version="1.0" xmlns="http://www.topografix.com/GPX/1/0"><time>2026-04-12T08:00:00Z</time>
+<trk><trkseg><trkpt lat="5" lon="6"/><trkpt lat="-5" lon="-6"><time>2026-04-12T08:00:01Z</time></trkpt></trkseg></trk>
+</gpx>
+"""))
+
+
+def gpsd_seeds():
+    """Reports of every class gpsd sends, read in pieces of 17 bytes, once;
+    and a fix cut in two by a line too long, read 40 times."""
+    reports = b"\n".join([
+        b'{"class":"VERSION","release":"3.22","rev":"3.22","proto_major":3,"proto_minor":14}',
+        b'{"class":"DEVICES","devices":[{"class":"DEVICE","path":"/dev/ttyUSB0","driver":"NMEA0183","bps":4800}]}',
+        b'{"class":"WATCH","enable":true,"json":true,"nmea":false}',
+        b'{"class":"TPV","device":"/dev/ttyUSB0","mode":1}',
+        b'{"class":"TPV","device":"/dev/ttyUSB0","mode":2,"lat":38.8977,"lon":-77.0365}',
+        b'{"class":"TPV","mode":3,"time":"2026-04-12T09:00:00.000Z","lat":-45.4576333,"lon":167.15275,"alt":20.0}',
+        b'{"class":"SKY","satellites":[{"PRN":5,"el":45,"az":120,"ss":40,"used":true}]}',
+        b'{"class":"GST","time":"2026-04-12T09:00:00.000Z","rms":1.2}',
+        b'{"class":"ATT","heading":10.5}',
+        b'{"class":"PPS","real_sec":1775984400,"real_nsec":0}',
+        b'{"class":"TOF","real_sec":1775984400}',
+        b'{"class":"POLL","time":"2026-04-12T09:00:00.000Z","active":1,"tpv":[],"sky":[]}',
+        b'{"class":"ERROR","message":"unrecognized request"}',
+        b'$GPGGA,090000,3853.862,N,07702.190,W,1,05,1.5,20.0,M,,,,*47',
+    ]) + b"\r\n"
+    seed("gpsd_lines", "every_class", b"\x01\x00" + reports)
+    seed("gpsd_lines", "long_line", b"\xff\x27" + b'{"class":"TPV","mode":3,"lat":1,"lon":2}\n' + b"x" * 2000)
 
 
 main()

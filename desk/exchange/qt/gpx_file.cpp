@@ -1,5 +1,6 @@
 #include "desk/exchange/qt/gpx_file.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -9,16 +10,22 @@
 #include <cmath>
 #include <cstdio>
 
+#include "desk/exchange/xml_scanner.h"
+#include "platform/file_access.h"
+
 namespace quill {
 
 namespace {
 
 constexpr QStringView gpx_1_1 = u"http://www.topografix.com/GPX/1/1";
-constexpr QStringView gpx_1_0 = u"http://www.topografix.com/GPX/1/0";
+constexpr std::string_view gpx_1_1_utf8 = "http://www.topografix.com/GPX/1/1";
+constexpr std::string_view gpx_1_0_utf8 = "http://www.topografix.com/GPX/1/0";
 
-// Text kept of a name or description; the rest of a longer one is skipped
+// Bytes kept of a name or description; the rest of a longer one is skipped
 // so that a damaged file cannot make one string grow without bound.
-constexpr qsizetype text_keep_max = 4096;
+constexpr size_t text_keep_max = 4096;
+
+using xml_token = xml_scanner::token;
 
 int64_t days_from_civil(int64_t y, int m, int d)
 {
@@ -57,36 +64,59 @@ bool digits(std::string_view text, size_t at, size_t count, int& value)
     return true;
 }
 
+// Without XML's white space at either end.
+std::string_view trimmed(std::string_view text)
+{
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// At most limit bytes of UTF-8 text, cut between characters.
+std::string_view cut_utf8(std::string_view text, size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    size_t end = limit;
+    while (end > 0 && (uint8_t(text[end]) & 0xC0) == 0x80)
+        --end;  // not inside a character
+    return text.substr(0, end);
+}
+
 // A decimal number of degrees (the GPX coordinate type: no exponent) to
 // micro-degrees, rounded half away from zero, exactly; false when the text
 // is not such a number or lies beyond limit degrees.
-bool micro_degrees(QStringView text, int64_t limit, int32_t& value)
+bool micro_degrees(std::string_view text, int64_t limit, int32_t& value)
 {
-    text = text.trimmed();
-    qsizetype i = 0;
+    text = trimmed(text);
+    size_t i = 0;
     bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    const auto digit = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
     int64_t whole = 0;
-    int digits = 0;
-    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i, ++digits) {
-        whole = whole * 10 + (text[i].unicode() - '0');
+    int count = 0;
+    for (; digit(i); ++i, ++count) {
+        whole = whole * 10 + (text[i] - '0');
         if (whole > limit)
             return false;
     }
     int64_t fraction = 0;  // micro-degrees
     int places = 0;
     bool round_up = false;
-    if (i < text.size() && text[i] == u'.') {
-        for (++i; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i, ++digits, ++places) {
-            const int d = text[i].unicode() - '0';
+    if (i < text.size() && text[i] == '.') {
+        for (++i; digit(i); ++i, ++count, ++places) {
+            const int d = text[i] - '0';
             if (places < 6)
                 fraction = fraction * 10 + d;
             else if (places == 6)
                 round_up = d >= 5;
         }
     }
-    if (digits == 0 || i != text.size())
+    if (count == 0 || i != text.size())
         return false;
     for (int p = std::min(places, 6); p < 6; ++p)
         fraction *= 10;
@@ -97,49 +127,79 @@ bool micro_degrees(QStringView text, int64_t limit, int32_t& value)
     return true;
 }
 
-bool coordinate(const QXmlStreamAttributes& attributes, QLatin1StringView name, int64_t limit, int32_t& value)
-{
-    return micro_degrees(attributes.value(name), limit, value);
-}
-
-// The text of the element the reader stands on (its start), to its end;
-// at most text_keep_max characters are kept.
-QString element_text(QXmlStreamReader& xml)
-{
-    QString text;
-    int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement: ++depth; break;
-        case QXmlStreamReader::EndElement: --depth; break;
-        case QXmlStreamReader::Characters:
-            if (text.size() < text_keep_max)
-                text += xml.text().left(text_keep_max - text.size());
-            break;
-        default: break;
-        }
-    }
-    return text;
-}
-
 // A name as a waypoint comment: one line, at most the limit in bytes, cut
 // between characters.
-std::string comment_of(const QString& text)
+std::string comment_of(std::string_view text)
 {
-    QString line = text.simplified();
-    QByteArray bytes = line.toUtf8();
-    if (size_t(bytes.size()) <= gpx_comment_limit)
-        return bytes.toStdString();
-    qsizetype end = qsizetype(gpx_comment_limit);
-    while (end > 0 && (uchar(bytes[end]) & 0xC0) == 0x80)
-        --end;  // not inside a character
-    return std::string(bytes.constData(), size_t(end));
+    const QByteArray line = QString::fromUtf8(text.data(), qsizetype(text.size())).simplified().toUtf8();
+    return std::string(cut_utf8(std::string_view(line.constData(), size_t(line.size())), gpx_comment_limit));
 }
 
+// Qt's XML reader as a source of the events the GPX rules take, with names
+// and texts in UTF-8; what else it reports is passed over.
+class qt_xml_events {
+public:
+    explicit qt_xml_events(QIODevice& input) : xml_(&input) {}
+
+    xml_token read_next()
+    {
+        for (;;) {
+            switch (xml_.readNext()) {
+            case QXmlStreamReader::StartElement:
+                attributes_ = xml_.attributes();
+                return take_name(xml_token::start_element);
+            case QXmlStreamReader::EndElement:
+                return take_name(xml_token::end_element);
+            case QXmlStreamReader::Characters:
+                text_ = xml_.text().toUtf8();
+                return token_ = xml_token::text;
+            case QXmlStreamReader::EndDocument:
+                return token_ = xml_token::end_of_document;
+            case QXmlStreamReader::Invalid:
+                return token_ = xml_token::invalid;
+            default:
+                if (xml_.atEnd())
+                    return token_ = xml_.hasError() ? xml_token::invalid : xml_token::end_of_document;
+                break;
+            }
+        }
+    }
+    xml_token token_type() const { return token_; }
+    bool at_end() const { return xml_.atEnd(); }
+    bool has_error() const { return xml_.hasError(); }
+    std::string error_string() const { return xml_.errorString().toStdString(); }
+    int64_t line_number() const { return xml_.lineNumber(); }
+    std::string_view name() const { return view(name_); }
+    std::string_view namespace_uri() const { return view(namespace_uri_); }
+    std::string_view text() const { return view(text_); }
+    std::string_view attribute(std::string_view qualified_name)
+    {
+        value_ = attributes_.value(QLatin1StringView(qualified_name.data(), qsizetype(qualified_name.size()))).toUtf8();
+        return view(value_);
+    }
+
+private:
+    static std::string_view view(const QByteArray& bytes) { return {bytes.constData(), size_t(bytes.size())}; }
+    xml_token take_name(xml_token token)
+    {
+        name_ = xml_.name().toUtf8();
+        namespace_uri_ = xml_.namespaceUri().toUtf8();
+        return token_ = token;
+    }
+
+    QXmlStreamReader xml_;
+    QXmlStreamAttributes attributes_;
+    QByteArray name_, namespace_uri_, text_, value_;
+    xml_token token_ = xml_token::none;
+};
+
+// The rules of GPX over a source of XML events: Qt's reader, or the quick
+// scanner of UTF-8 documents.
+template <class xml_events>
 class gpx_reader {
 public:
-    gpx_reader(QIODevice& input, gpx_contents& contents, std::string& error_text)
-        : xml_(&input), contents_(contents), error_text_(error_text)
+    gpx_reader(xml_events& xml, gpx_contents& contents, std::string& error_text)
+        : xml_(xml), contents_(contents), error_text_(error_text)
     {
     }
 
@@ -148,40 +208,46 @@ public:
         if (!find_root())
             return fail_here();
         while (next_child()) {
-            const QStringView name = xml_.name();
-            if (name == u"metadata")
+            const std::string_view name = xml_.name();
+            if (name == "metadata")
                 read_metadata();
-            else if (name == u"time")
+            else if (name == "time")
                 read_file_time();  // GPX 1.0 keeps it at the top
-            else if (name == u"wpt")
+            else if (name == "wpt")
                 read_waypoint(waypoints_, untimed_waypoints_);
-            else if (name == u"rte")
+            else if (name == "rte")
                 read_route();
-            else if (name == u"trk")
+            else if (name == "trk")
                 read_track();
             else
-                xml_.skipCurrentElement();
+                skip_current_element();
             if (failed_)
                 return false;
         }
-        if (xml_.hasError())
+        // What follows the root must be well-formed too.
+        while (!xml_.at_end())
+            xml_.read_next();
+        if (xml_.has_error() || unsupported())
             return fail_here();
         finish();
         return true;
     }
 
+    // The source left the document to another reader: nothing was read.
+    bool unsupported() const { return xml_.token_type() == xml_token::unsupported; }
+
 private:
     bool find_root()
     {
-        while (!xml_.atEnd()) {
-            if (xml_.readNext() != QXmlStreamReader::StartElement)
+        while (!xml_.at_end()) {
+            if (xml_.read_next() != xml_token::start_element)
                 continue;
-            const QStringView ns = xml_.namespaceUri();
-            if (xml_.name() != u"gpx" || (ns != gpx_1_1 && ns != gpx_1_0 && !ns.isEmpty())) {
+            const std::string_view ns = xml_.namespace_uri();
+            if (xml_.name() != "gpx" || (ns != gpx_1_1_utf8 && ns != gpx_1_0_utf8 && !ns.empty())) {
                 message_ = "not a GPX 1.1 or 1.0 file";
                 return false;
             }
-            namespace_ = ns.toString();
+            namespace_ = ns;
             return true;
         }
         return false;
@@ -190,26 +256,65 @@ private:
     // Moves to the next child element of the current one; false at its end.
     bool next_child()
     {
-        while (!xml_.atEnd()) {
-            const auto token = xml_.readNext();
-            if (token == QXmlStreamReader::EndElement)
+        while (!xml_.at_end()) {
+            const xml_token token = xml_.read_next();
+            if (token == xml_token::end_element)
                 return false;
-            if (token == QXmlStreamReader::StartElement) {
-                if (xml_.namespaceUri() == namespace_)
+            if (token == xml_token::start_element) {
+                if (xml_.namespace_uri() == namespace_)
                     return true;
-                xml_.skipCurrentElement();  // extensions of other programs
+                skip_current_element();  // extensions of other programs
             }
         }
         return false;
     }
 
+    // From the start of an element to its end.
+    void skip_current_element()
+    {
+        int depth = 1;
+        while (depth > 0 && !xml_.at_end()) {
+            const xml_token token = xml_.read_next();
+            if (token == xml_token::start_element)
+                ++depth;
+            else if (token == xml_token::end_element)
+                --depth;
+        }
+    }
+
+    // The text of the element the reader stands on (its start), to its end,
+    // in pieces however the source gives it; at most text_keep_max bytes are
+    // kept.
+    void element_text(std::string& text)
+    {
+        text.clear();
+        bool full = false;
+        int depth = 1;
+        while (depth > 0 && !xml_.at_end()) {
+            switch (xml_.read_next()) {
+            case xml_token::start_element: ++depth; break;
+            case xml_token::end_element: --depth; break;
+            case xml_token::text:
+                if (!full) {
+                    text += xml_.text();
+                    if (text.size() > text_keep_max) {
+                        text.resize(cut_utf8(text, text_keep_max).size());
+                        full = true;
+                    }
+                }
+                break;
+            default: break;
+            }
+        }
+    }
+
     void read_metadata()
     {
         while (next_child()) {
-            if (xml_.name() == u"time")
+            if (xml_.name() == "time")
                 read_file_time();
             else
-                xml_.skipCurrentElement();
+                skip_current_element();
             if (failed_)
                 return;
         }
@@ -222,67 +327,47 @@ private:
             file_time_ = time;
     }
 
-    // The time element the reader stands on. Its text is almost always one
-    // piece, read in place; anything else goes the long way.
+    // The time element the reader stands on.
     bool read_time(int64_t& time)
     {
-        const qint64 line = xml_.lineNumber();
-        char ascii[48];
-        size_t length = 0;
-        bool one_piece = false;
-        if (xml_.readNext() == QXmlStreamReader::Characters) {
-            const QStringView text = xml_.text().trimmed();
-            if (text.size() < qsizetype(sizeof ascii)) {
-                one_piece = true;
-                for (QChar c : text)
-                    ascii[length++] = c.unicode() < 128 ? char(c.unicode()) : '?';
-            }
-            xml_.readNext();
-        }
-        if (one_piece && xml_.tokenType() == QXmlStreamReader::EndElement) {
-            if (parse_gpx_time(std::string_view(ascii, length), time))
-                return true;
-            fail(line, "the time \"" + std::string(ascii, length) + "\" is not a date and time");
-            return false;
-        }
-        if (xml_.tokenType() == QXmlStreamReader::EndElement) {
+        const int64_t line = xml_.line_number();
+        element_text(text_);
+        if (xml_.has_error())
+            return false;  // the caller reports it
+        const std::string_view text = trimmed(text_);
+        if (parse_gpx_time(text, time))
+            return true;
+        if (text.empty())
             fail(line, "a time without a date and time");
-            return false;
-        }
-        const QString rest = element_text(xml_);
-        const QString text = rest.trimmed();
-        if (xml_.hasError())
-            return false;
-        fail(line, "the time \"" + text.left(40).toStdString() + "\" is not a date and time");
+        else
+            fail(line, "the time \"" + std::string(cut_utf8(text, 40)) + "\" is not a date and time");
         return false;
     }
 
     // The point the reader stands on: its position, then its children.
-    bool read_position(gpx_point& point, bool& timed, QString* name, QString* description)
+    bool read_position(gpx_point& point, bool& timed, std::string* name, std::string* description)
     {
-        const qint64 line = xml_.lineNumber();
-        const QXmlStreamAttributes attributes = xml_.attributes();
-        if (!coordinate(attributes, QLatin1StringView("lat"), 90, point.lat) || !coordinate(attributes, QLatin1StringView("lon"), 180, point.lon)) {
-            fail(line, "a " + xml_.name().toString().toStdString() +
-                           " without a latitude from -90 to 90 and a longitude from -180 to 180");
+        if (!micro_degrees(xml_.attribute("lat"), 90, point.lat) || !micro_degrees(xml_.attribute("lon"), 180, point.lon)) {
+            fail(xml_.line_number(), "a " + std::string(xml_.name()) +
+                                         " without a latitude from -90 to 90 and a longitude from -180 to 180");
             return false;
         }
         timed = false;
         while (next_child()) {
-            const QStringView child = xml_.name();
-            if (child == u"time") {
+            const std::string_view child = xml_.name();
+            if (child == "time") {
                 if (!read_time(point.time))
                     return false;
                 timed = true;
-            } else if (name && child == u"name") {
-                *name = element_text(xml_);
-            } else if (description && child == u"desc") {
-                *description = element_text(xml_);
+            } else if (name && child == "name") {
+                element_text(*name);
+            } else if (description && child == "desc") {
+                element_text(*description);
             } else {
-                xml_.skipCurrentElement();
+                skip_current_element();
             }
         }
-        return true;
+        return !xml_.has_error();  // a point cut short by a fault is not kept
     }
 
     // A point without a time takes the previous one's of its list, else the
@@ -300,10 +385,10 @@ private:
     {
         gpx_waypoint point;
         bool timed;
-        QString name, description;
+        std::string name, description;
         if (!read_position(point, timed, &name, &description))
             return;
-        point.comment = comment_of(name.trimmed().isEmpty() ? description : name);
+        point.comment = comment_of(trimmed(name).empty() ? description : name);
         settle_time(point, timed, into, untimed);
         into.push_back(std::move(point));
     }
@@ -311,10 +396,10 @@ private:
     void read_route()
     {
         while (next_child()) {
-            if (xml_.name() == u"rtept")
+            if (xml_.name() == "rtept")
                 read_waypoint(route_points_, untimed_route_points_);
             else
-                xml_.skipCurrentElement();
+                skip_current_element();
             if (failed_)
                 return;
         }
@@ -323,13 +408,13 @@ private:
     void read_track()
     {
         while (next_child()) {
-            if (xml_.name() != u"trkseg") {
-                xml_.skipCurrentElement();
+            if (xml_.name() != "trkseg") {
+                skip_current_element();
                 continue;
             }
             while (next_child()) {
-                if (xml_.name() != u"trkpt") {
-                    xml_.skipCurrentElement();
+                if (xml_.name() != "trkpt") {
+                    skip_current_element();
                     continue;
                 }
                 gpx_point point;
@@ -355,13 +440,15 @@ private:
 
     bool fail_here()
     {
+        if (unsupported())
+            return false;
         if (message_.empty())
-            message_ = xml_.hasError() ? xml_.errorString().toStdString() : "no gpx element";
-        fail(xml_.lineNumber(), message_);
+            message_ = xml_.has_error() ? std::string(xml_.error_string()) : "no gpx element";
+        fail(xml_.line_number(), message_);
         return false;
     }
 
-    void fail(qint64 line, const std::string& what)
+    void fail(int64_t line, const std::string& what)
     {
         if (failed_)
             return;
@@ -370,11 +457,12 @@ private:
         finish();  // what was read before the fault stays available
     }
 
-    QXmlStreamReader xml_;
+    xml_events& xml_;
     gpx_contents& contents_;
     std::string& error_text_;
-    QString namespace_;
+    std::string namespace_;
     std::string message_;
+    std::string text_;
     std::vector<gpx_waypoint> waypoints_, route_points_;
     long untimed_track_ = 0, untimed_waypoints_ = 0, untimed_route_points_ = 0;
     int64_t file_time_ = 0;
@@ -473,11 +561,42 @@ std::string format_gpx_time(int64_t seconds)
 
 bool read_gpx(QIODevice& input, gpx_contents& contents, std::string& error_text)
 {
-    return gpx_reader(input, contents, error_text).read();
+    qt_xml_events xml(input);
+    return gpx_reader(xml, contents, error_text).read();
+}
+
+bool read_gpx_quick(std::string_view bytes, gpx_contents& contents, std::string& error_text, bool& taken)
+{
+    xml_scanner xml(bytes);
+    gpx_reader reader(xml, contents, error_text);
+    const bool whole = reader.read();
+    taken = !reader.unsupported();
+    if (!taken)
+        contents = gpx_contents();
+    return whole;
+}
+
+bool read_gpx_bytes(std::string_view bytes, gpx_contents& contents, std::string& error_text)
+{
+    bool taken;
+    const bool whole = read_gpx_quick(bytes, contents, error_text, taken);
+    if (taken)
+        return whole;
+    const QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return read_gpx(buffer, contents, error_text);
 }
 
 bool read_gpx_file(const std::string& path, gpx_contents& contents, std::string& error_text)
 {
+    mapped_file map = map_for_reading(path);
+    if (map.data) {
+        const bool whole = read_gpx_bytes(std::string_view(static_cast<const char*>(map.data), map.size), contents, error_text);
+        unmap(map);
+        return whole;
+    }
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
         error_text += "Unable to open " + path + ": " + file.errorString().toStdString() + "\r\n";

@@ -1,9 +1,11 @@
 #pragma once
 // GPX files (GPX 1.1, and 1.0 for reading), the exchange format of other GPS
 // programs, receivers and web services: track points, waypoints and routes.
-// Uses Qt's XML stream classes and nothing of the windows.
+// Uses Qt's XML stream classes and nothing of the windows; UTF-8 files
+// without a document type are read by a quicker scanner of their own.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "desk/mapdata/street_layers.h"
@@ -42,8 +44,16 @@ constexpr size_t gpx_comment_limit = 255;
 // well-formed, another format, a position out of range, a time that does
 // not parse) appends one line naming the line of the file to error_text and
 // answers false; contents then holds what came before the fault.
+// read_gpx reads with Qt's XML reader, which takes any encoding and
+// document type. read_gpx_bytes and read_gpx_file read UTF-8 and US-ASCII
+// documents without a document type with the quick scanner, any other with
+// Qt's reader; the two give the same contents and refuse the same faults.
 bool read_gpx(QIODevice& input, gpx_contents& contents, std::string& error_text);
+bool read_gpx_bytes(std::string_view bytes, gpx_contents& contents, std::string& error_text);
 bool read_gpx_file(const std::string& path, gpx_contents& contents, std::string& error_text);
+// The quick reader alone, for the tests that compare it with Qt's: taken is
+// false, and nothing is read, for a document it leaves to Qt's reader.
+bool read_gpx_quick(std::string_view bytes, gpx_contents& contents, std::string& error_text, bool& taken);
 
 // Writes a GPX 1.1 file (creator "quilldesk", metadata time `now`): the
 // waypoints as wpt with their comment as name, every selected street as a

@@ -1,19 +1,26 @@
 #include "desk/serial/qt/gpsd_client.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <cmath>
-
-#include "desk/exchange/qt/gpx_file.h"
-#include "desk/routes/breadcrumb.h"
-
 namespace quill {
 
 namespace {
 
 constexpr int default_retry_ms = 5000;
 constexpr char watch_request[] = "?WATCH={\"enable\":true,\"json\":true}\n";
+
+// The reports, passed on as the client's signals.
+class signal_sink : public gpsd_report_sink {
+public:
+    explicit signal_sink(gpsd_client& client) : client_(client) {}
+    void position(int64_t time, int32_t lat, int32_t lon, int mode, bool timed) override
+    {
+        emit client_.position(time, lat, lon, mode, timed);
+    }
+    void no_fix() override { emit client_.no_fix(); }
+    void trouble(const QString& text) override { emit client_.trouble(text); }
+
+private:
+    gpsd_client& client_;
+};
 
 }  // namespace
 
@@ -55,23 +62,21 @@ void gpsd_client::disconnect_from()
     m_active = false;
     m_retry.stop();
     m_socket.abort();
-    m_line.clear();
-    m_discarding = false;
+    m_reports.drop_partial_line();
 }
 
 void gpsd_client::start_connecting()
 {
     if (!m_active || m_socket.state() != QAbstractSocket::UnconnectedState)
         return;
-    m_line.clear();
-    m_discarding = false;
+    m_reports.drop_partial_line();
     m_socket.connectToHost(m_host, m_port);
 }
 
 void gpsd_client::on_connected()
 {
     m_lossReported = false;
-    m_garbageReported = false;
+    m_reports.report_trouble_again();
     m_socket.write(watch_request);
 }
 
@@ -92,67 +97,14 @@ void gpsd_client::on_lost()
 
 void gpsd_client::on_ready_read()
 {
-    // Lines are kept up to the limit; what a longer one brings is dropped
-    // as it arrives, so a flood never grows the buffer.
+    signal_sink sink(*this);
     while (m_socket.bytesAvailable() > 0) {
         char chunk[16384];
         const qint64 n = m_socket.read(chunk, sizeof chunk);
         if (n <= 0)
             break;
-        for (qint64 i = 0; i < n; ++i) {
-            const char c = chunk[i];
-            if (c == '\n') {
-                if (!m_discarding)
-                    handle_line(m_line);
-                m_line.clear();
-                m_discarding = false;
-            } else if (!m_discarding) {
-                if (m_line.size() >= line_limit) {
-                    m_discarding = true;
-                    m_line.clear();
-                    if (!m_garbageReported) {
-                        m_garbageReported = true;
-                        emit trouble("GPS: gpsd sent a line too long to be a report; it was dropped");
-                    }
-                } else {
-                    m_line.append(c);
-                }
-            }
-        }
+        m_reports.take(chunk, n, sink);
     }
-}
-
-void gpsd_client::handle_line(const QByteArray& line)
-{
-    const QByteArray text = line.trimmed();
-    if (text.isEmpty())
-        return;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        if (!m_garbageReported) {
-            m_garbageReported = true;
-            emit trouble("GPS: gpsd sent lines that are not reports; they are skipped");
-        }
-        return;
-    }
-    const QJsonObject report = document.object();
-    if (report.value("class").toString() != "TPV")
-        return;
-    const int mode = report.value("mode").toInt(0);
-    const QJsonValue lat = report.value("lat"), lon = report.value("lon");
-    if (mode < 2 || !lat.isDouble() || !lon.isDouble()) {
-        emit no_fix();
-        return;
-    }
-    const double la = lat.toDouble(), lo = lon.toDouble();
-    if (!(std::fabs(la) <= 90 && std::fabs(lo) <= 180))
-        return;
-    int64_t time = 0;
-    const bool timed = parse_gpx_time(report.value("time").toString().toStdString(), time);
-    if (!timed)
-        time = current_time();
-    emit position(time, int32_t(std::llround(la * 1e6)), int32_t(std::llround(lo * 1e6)), mode, timed);
 }
 
 }  // namespace quill

@@ -10,13 +10,14 @@
 
 #include <cstdint>
 
+#include "desk/serial/qt/gpsd_reports.h"
+
 namespace quill {
 
 class gpsd_client : public QObject {
     Q_OBJECT
 public:
-    // Longest report line kept; the rest of a longer one is dropped.
-    static constexpr qsizetype line_limit = 64 * 1024;
+    static constexpr qsizetype line_limit = gpsd_reports::line_limit;
 
     explicit gpsd_client(QObject* parent = nullptr);
     ~gpsd_client() override;
@@ -47,17 +48,14 @@ private:
     void on_connected();
     void on_ready_read();
     void on_lost();
-    void handle_line(const QByteArray& line);
 
     QTcpSocket m_socket;
     QTimer m_retry;
     QString m_host;
     quint16 m_port = 0;
-    QByteArray m_line;
+    gpsd_reports m_reports;
     bool m_active = false;
-    bool m_discarding = false;     // inside a line longer than the limit
-    bool m_lossReported = false;   // since the last connection
-    bool m_garbageReported = false;
+    bool m_lossReported = false;  // since the last connection
 };
 
 }  // namespace quill
