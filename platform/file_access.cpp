@@ -75,6 +75,40 @@ void unmap(mapped_file& map)
     map = mapped_file{};
 }
 
+bool is_plain_stream(std::FILE* file)
+{
+    struct stat info;
+    return ::fstat(::fileno(file), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::FILE* create_new_file(const std::string& path, bool& exists)
+{
+    exists = false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        exists = errno == EEXIST;
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        ::unlink(path.c_str());
+    }
+    return file;
+}
+
+void copy_permissions(const std::string& from, std::FILE* file)
+{
+    struct stat info {};
+    if (::stat(from.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        ::fchmod(::fileno(file), info.st_mode & 07777);
+}
+
+bool sync_to_disk(std::FILE* file)
+{
+    return ::fsync(::fileno(file)) == 0;
+}
+
 void start_writing_back(std::FILE* file)
 {
 #if defined(__linux__)
@@ -97,6 +131,20 @@ unsigned processor_count()
     }
 #endif
     return std::max(cpus, 1u);
+}
+
+uint64_t physical_memory_bytes()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long page_size = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page_size <= 0)
+        return 0;
+    return uint64_t(pages) * uint64_t(page_size);
+}
+
+bool local_time_of(std::time_t time, std::tm& fields)
+{
+    return ::localtime_r(&time, &fields) != nullptr;
 }
 
 void name_this_thread(const char* name)

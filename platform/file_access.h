@@ -1,11 +1,13 @@
 #pragma once
 // The system's calls that the core's readers and writers use: files opened
 // by descriptor and read at an offset, whole files mapped into memory, early
-// write-back, the number of processors and the names of threads. POSIX here; a Windows build
-// puts its own calls behind the same functions.
+// write-back and syncing, files created afresh, the number of processors,
+// the size of memory, the local time and the names of threads. POSIX here; a
+// Windows build puts its own calls behind the same functions.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace quill {
@@ -28,12 +30,33 @@ struct mapped_file {
 mapped_file map_for_reading(const std::string& path);
 void unmap(mapped_file& map);
 
+// False when the open stream is a folder or cannot be examined: POSIX opens
+// folders for reading, and their reads then fail.
+bool is_plain_stream(std::FILE* file);
+
+// Creates path for writing, failing when it exists already (exists is then
+// set), so that nobody else has it open. Null on failure.
+std::FILE* create_new_file(const std::string& path, bool& exists);
+// Gives the open file the permissions of the regular file at from; does
+// nothing when there is none.
+void copy_permissions(const std::string& from, std::FILE* file);
+// Waits until what was flushed to the stream's file is on disk; false on an
+// error.
+bool sync_to_disk(std::FILE* file);
+
 // Asks the system to start writing what was flushed to the stream's file to
 // disk, without waiting for it; a hint that does nothing where unsupported.
 void start_writing_back(std::FILE* file);
 
 // The processors this process may run on (at least 1).
 unsigned processor_count();
+
+// The machine's physical memory in bytes; 0 when it cannot be told.
+uint64_t physical_memory_bytes();
+
+// The local time of a time (the zone from TZ); false when the C library
+// cannot give it.
+bool local_time_of(std::time_t time, std::tm& fields);
 
 // Names the calling thread for profilers and debuggers (at most 15
 // characters are kept); does nothing where unsupported.

@@ -1,7 +1,5 @@
 #include "desk/exchange/conduit_directory.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -41,7 +39,9 @@ bool enter_conduit_directory(const std::string& pilot_dir, const std::string& pi
 {
     if (!plain_component(pilot_name))
         return false;
-    return ::chdir(conduit_directory(pilot_dir, pilot_name).c_str()) == 0;
+    std::error_code error;
+    std::filesystem::current_path(conduit_directory(pilot_dir, pilot_name), error);
+    return !error;
 }
 
 bool check_conduit_directory(const std::string& pilot_dir, const std::string& pilot_name, user_interaction& ui)

@@ -1,16 +1,15 @@
 #include "desk/exchange/exchange_text.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
+
+#include "platform/file_access.h"
 
 namespace quill {
 
 text_file open_for_reading(const std::string& path)
 {
     text_file file(std::fopen(path.c_str(), "rb"));
-    struct stat info;
-    if (file && (::fstat(::fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode)))
+    if (file && !is_plain_stream(file.get()))
         file.reset();
     return file;
 }

@@ -5,12 +5,11 @@
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
+#include <new>
 
+#include "common/work_pool.h"
 #include "desk/prep/deferred_interaction.h"
 #include "desk/prep/tiger_import.h"
-#include "platform/file_access.h"
 
 namespace quill {
 
@@ -33,8 +32,9 @@ public:
     {
         for (unsigned i = 0; i < threads; ++i) {
             try {
-                workers_.emplace_back([this] { work(); });
-            } catch (const std::system_error&) {
+                if (!workers_.run([this] { work(); }))
+                    break;
+            } catch (const std::bad_alloc&) {
                 break;  // fewer workers; with none the writer reads them itself
             }
         }
@@ -46,14 +46,13 @@ public:
             stopping_ = true;
         }
         wake_workers_.notify_all();
-        for (std::thread& t : workers_)
-            t.join();
+        workers_.wait();
     }
 
     // County k once it is prepared; the caller hands it back with finish().
     county_job& wait_for(size_t k)
     {
-        if (workers_.empty()) {
+        if (workers_.size() == 0) {
             prepare(k);
             return jobs_[k];
         }
@@ -88,7 +87,6 @@ private:
 
     void work()
     {
-        name_this_thread("county_import");
         for (;;) {
             size_t k;
             {
@@ -119,7 +117,7 @@ private:
     size_t next_ = 0;     // the next county a worker takes
     size_t written_ = 0;  // counties the writer is done with
     bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    task_group workers_{shared_work_pool()};
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The import of the county files of a folder. Each county is read, joined,
-// made into roads, corrected and encoded on its own, so the counties go to a
-// pool of worker threads; the calling thread writes their records and shows
+// made into roads, corrected and encoded on its own, so the counties go to
+// the shared worker pool; the calling thread writes their records and shows
 // their report lines, messages and progress texts in file order, as a single
 // thread importing them one after the other would.
 #include <string>

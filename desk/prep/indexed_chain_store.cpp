@@ -304,7 +304,7 @@ private:
     // The nodes of the record being put together.
     std::unique_ptr<geo_point[]> scratch_nodes_;
     size_t scratch_room_ = 0;
-    segment_list scratch_segments_;
+    std::vector<tiger_segment> scratch_segments_;
 
     std::vector<tiger_record*> slots_;  // the record of each slot (owned by pieces_); null once joined away
     std::vector<links> links_;
@@ -794,7 +794,7 @@ void indexed_chain_store::assemble(uint32_t slot)
         const size_t n = chain.nodes.size();
         room_for(n);
         if (!x.backward) {
-            scratch_segments_.append(chain.segments.begin(), chain.segments.end());
+            scratch_segments_.insert(scratch_segments_.end(), chain.segments.begin(), chain.segments.end());
             if (n > 0)
                 std::memcpy(scratch_nodes_.get() + used, nodes, n * sizeof(geo_point));
             used += n;

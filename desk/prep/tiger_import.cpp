@@ -500,14 +500,6 @@ bool write_encoded_layers(const std::string& tiger_dir, const encoded_layers& la
     return ok;
 }
 
-bool write_layer_files(const std::string& tiger_dir, const street_layers& layers, bool append, std::string& report,
-                       user_interaction& ui)
-{
-    encoded_layers encoded;
-    encode_layers(layers, encoded);
-    return write_encoded_layers(tiger_dir, encoded, append, report, ui);
-}
-
 bool prepare_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
                     chain_store* store, const tiger_input::settings& input_settings, encoded_layers& out)
 {

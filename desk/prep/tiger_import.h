@@ -66,9 +66,6 @@ void encode_layers(const street_layers& layers, encoded_layers& out);
 // written.
 bool write_encoded_layers(const std::string& tiger_dir, const encoded_layers& layers, bool append,
                           std::string& report, user_interaction& ui);
-// The same for the streets of the lists.
-bool write_layer_files(const std::string& tiger_dir, const street_layers& layers, bool append, std::string& report,
-                       user_interaction& ui);
 
 // A county read, corrected and encoded, ready to be written. False when the
 // county file cannot be opened.

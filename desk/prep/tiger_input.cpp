@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
 
 #include "desk/prep/fixed_columns.h"
 #include "desk/prep/text_line_reader.h"
@@ -84,7 +83,7 @@ size_t chunk_start(std::string_view text, size_t begin)
 
 unsigned tiger_input::default_workers()
 {
-    return std::min(processor_count(), 8u) - 1;
+    return std::max(shared_work_pool().threads(), 1u) - 1;
 }
 
 tiger_input::tiger_input() : tiger_input(settings{}) {}
@@ -97,8 +96,7 @@ tiger_input::tiger_input(const settings& s) : settings_(s)
 tiger_input::~tiger_input()
 {
     stop_.store(true);
-    for (std::thread& t : workers_)
-        t.join();
+    workers_.wait();
     close_files();
 }
 
@@ -137,9 +135,10 @@ bool tiger_input::open(const std::string& chain_file, const std::string& shape_f
     const unsigned wanted = tasks > 1 ? unsigned(std::min<size_t>(settings_.workers, tasks)) : 0;
     for (unsigned i = 0; i < wanted; ++i) {
         try {
-            workers_.emplace_back([this] { work(); });
+            if (!workers_.run([this] { work(); }))
+                break;  // no pool: the calling thread parses it all
         } catch (...) {
-            break;  // fewer threads; the calling thread parses what is left
+            break;  // fewer tasks; the calling thread parses what is left
         }
     }
     return true;
@@ -298,7 +297,6 @@ bool tiger_input::run_next(std::vector<char>& buffer)
 
 void tiger_input::work()
 {
-    name_this_thread("tiger_input");
     std::vector<char> buffer;
     while (!stop_.load(std::memory_order_relaxed) && run_next(buffer)) {
     }

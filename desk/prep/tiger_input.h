@@ -1,6 +1,6 @@
 #pragma once
-// The two input files of a TIGER county import, read and parsed on worker
-// threads: each file is cut into chunks at line ends, the chunks are parsed
+// The two input files of a TIGER county import, read and parsed on the
+// shared worker pool: each file is cut into chunks at line ends, the chunks are parsed
 // into plain fields, and the caller takes them in file order to feed the
 // chain store, the report and the user interface itself (workers touch none
 // of those).
@@ -12,10 +12,10 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "common/geo_types.h"
+#include "common/work_pool.h"
 #include "desk/mapdata/tiger_street.h"
 
 namespace quill {
@@ -64,8 +64,8 @@ public:
         size_t threaded_bytes = size_t(512) << 10;
         unsigned workers = default_workers();
     };
-    // Worker threads beside the calling one: one fewer than the processors,
-    // at most 7.
+    // Pool tasks beside the calling thread: one fewer than the pool's
+    // threads.
     static unsigned default_workers();
 
     tiger_input();
@@ -109,7 +109,7 @@ private:
     // Claims the next chunk in file order that no one has taken and parses
     // it; false when none is left.
     bool run_next(std::vector<char>& buffer);
-    // A worker thread: run_next until none is left or stop is set.
+    // A pool task: run_next until none is left or stop is set.
     void work();
     // Waits for chunk k, or parses it here when no worker took it or one
     // failed; throws what parsing here throws.
@@ -125,7 +125,7 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex finished_mutex_;
     std::condition_variable finished_;
-    std::vector<std::thread> workers_;
+    task_group workers_{shared_work_pool()};
 };
 
 }  // namespace quill

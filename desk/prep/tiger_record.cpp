@@ -21,7 +21,7 @@ void insert_nodes(node_array& nodes, size_t at, const geo_point* points, size_t 
 
 int32_t tiger_record::append(const tiger_record& other)
 {
-    segments.append(other.segments.begin(), other.segments.end());
+    segments.insert(segments.end(), other.segments.begin(), other.segments.end());
     insert_nodes(nodes, nodes.size(), other.nodes.data(), other.nodes.size());
     min_x = std::min(min_x, other.min_x);
     min_y = std::min(min_y, other.min_y);
@@ -148,7 +148,7 @@ std::unique_ptr<tiger_street> tiger_record::to_street() const
 void tiger_record::become_street()
 {
     tlid = segments.empty() ? 0 : segments.front().tlid;
-    segments.release();
+    segments = {};  // a street needs them no more
     compute_bounds();
 }
 

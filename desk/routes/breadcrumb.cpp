@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/text_format.h"
+#include "platform/file_access.h"
 
 namespace quill {
 
@@ -41,7 +42,7 @@ bool local_time_fields(int64_t time, std::tm& fields)
         time > int64_t(std::numeric_limits<std::time_t>::max()))
         return false;
     const std::time_t t = std::time_t(time);
-    return localtime_r(&t, &fields) != nullptr;
+    return local_time_of(t, fields);
 }
 
 breadcrumb* append_breadcrumb(trail_list& trail, std::unique_ptr<breadcrumb> crumb, breadcrumb* last)

@@ -1,18 +1,17 @@
 #include "desk/routes/route_memory.h"
 
-#include <unistd.h>
-
 #include <algorithm>
+
+#include "platform/file_access.h"
 
 namespace quill {
 
 uint64_t default_route_memory_budget()
 {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || page_size <= 0)
+    const uint64_t memory = physical_memory_bytes();
+    if (memory == 0)
         return route_memory_cap;
-    return std::min(uint64_t(pages) * uint64_t(page_size) / 4, route_memory_cap);
+    return std::min(memory / 4, route_memory_cap);
 }
 
 uint64_t route_memory_budget_for(long megabytes)

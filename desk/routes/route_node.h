@@ -28,7 +28,6 @@ public:
     route_node(const route_node& other, int32_t node) : street_(other.street_), layer(other.layer), node(node) {}
 
     const tiger_street& street() const { return *street_; }
-    const std::shared_ptr<const tiger_street>& shared_street() const { return street_; }
     const char* name() const { return street_->name; }
     int32_t tlid() const { return street_->tlid; }
     int32_t node_count() const { return street_->node_count(); }

@@ -176,7 +176,6 @@ public:
     bool memory_stop() const { return memory_stop_; }
     // Out of memory ends the search as the budget does.
     void ran_out_of_memory() { memory_stop_ = cancelled_ = true; }
-    bool target_valid() const { return target_node_ >= 0 && target_node_ < target_.node_count(); }
 
 private:
     struct turn {

@@ -90,14 +90,6 @@ std::vector<std::string> route_selection::candidate_lines() const
     return lines;
 }
 
-int route_selection::candidate_count() const
-{
-    int count = 0;
-    for (const street_list& list : candidates_)
-        count += list.count();
-    return count;
-}
-
 const tiger_street* route_selection::candidate_at(int index) const
 {
     if (index < 0)

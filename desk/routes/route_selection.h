@@ -54,7 +54,6 @@ public:
     std::string intersections_text(int index) const;
     // Drops candidate `index`; false when there is none.
     bool remove_candidate(int index);
-    int candidate_count() const;
 
     // "2. Search for Route", in phase 1: runs the chosen search and tells the
     // user when no route arrived or why the search stopped early.

@@ -1,17 +1,14 @@
 #include "desk/routes/trail_file.h"
 
-#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <random>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "common/text_format.h"
+#include "platform/file_access.h"
 
 namespace quill {
 
@@ -201,18 +198,20 @@ bool write_trail(std::FILE* file, const trail_list& trail)
 
 namespace {
 
-// Creates a new file beside path that nobody else has opened; -1 on failure.
-int create_temp_beside(const std::string& path, std::string& temp_path)
+// Creates a new file beside path that nobody else has opened; null on
+// failure.
+std::FILE* create_temp_beside(const std::string& path, std::string& temp_path)
 {
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_path = path + format_text(".%08x.tmp", unsigned(random()));
-        const int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        bool exists = false;
+        std::FILE* file = create_new_file(temp_path, exists);
+        if (file || !exists)
+            return file;
     }
-    return -1;
+    return nullptr;
 }
 
 }  // namespace
@@ -221,28 +220,19 @@ bool save_trail_file(const std::string& path, const trail_list& trail, std::stri
 {
     const std::string failed = format_text("Unable to save the breadcrumb trail file %s.\r\n", path.c_str());
     std::string temp_path;
-    const int fd = create_temp_beside(path, temp_path);
-    if (fd < 0) {
+    std::FILE* file = create_temp_beside(path, temp_path);
+    if (!file) {
         error_text += failed;
         return false;
     }
     // The replacement keeps the permissions of the file it replaces.
-    struct stat old_file {};
-    if (::stat(path.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode))
-        ::fchmod(fd, old_file.st_mode & 07777);
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        ::close(fd);
-        ::unlink(temp_path.c_str());
-        error_text += failed;
-        return false;
-    }
+    copy_permissions(path, file);
     bool ok = write_trail(file, trail);
-    ok = ::fsync(fileno(file)) == 0 && ok;
+    ok = sync_to_disk(file) && ok;
     ok = std::fclose(file) == 0 && ok;
     ok = ok && std::rename(temp_path.c_str(), path.c_str()) == 0;
     if (!ok) {
-        ::unlink(temp_path.c_str());
+        std::remove(temp_path.c_str());
         error_text += failed;
     }
     return ok;

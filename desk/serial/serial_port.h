@@ -75,8 +75,6 @@ public:
     doc_quilldesk* attached() const { return attached_document_; }
     bool receiving() const override { return attached_document_ != nullptr; }
 
-    void set_user_interaction(user_interaction* ui) { ui_ = ui; }
-
 private:
     user_interaction* ui_;
     doc_quilldesk* attached_document_ = nullptr;
