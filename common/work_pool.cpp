@@ -1,6 +1,7 @@
 #include "common/work_pool.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 #include "platform/file_access.h"
@@ -64,40 +65,51 @@ work_pool& shared_work_pool()
     return pool;
 }
 
+task_group::task_group(work_pool& pool) : pool_(pool), tasks_(std::make_shared<tasks>()) {}
+
 bool task_group::run(std::function<void()> task)
 {
+    if (pool_.threads() == 0)
+        return false;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++running_;
+        std::lock_guard<std::mutex> lock(tasks_->mutex);
+        tasks_->waiting.push_back(std::move(task));
+        ++tasks_->unfinished;
     }
-    bool queued = false;
+    ++started_;
     try {
-        queued = pool_.run([this, task = std::move(task)] {
-            task();
-            // Under the lock, so that the group cannot end between the count
-            // and the notice.
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (--running_ == 0)
-                ended_.notify_all();
-        });
-    } catch (...) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        --running_;
-        throw;
+        pool_.run([shared = tasks_] { shared->run_one(); });
+    } catch (const std::bad_alloc&) {
+        // The task waits in the group; wait() runs it.
     }
-    if (queued) {
-        ++started_;
-    } else {
-        std::lock_guard<std::mutex> lock(mutex_);
-        --running_;
+    return true;
+}
+
+bool task_group::tasks::run_one()
+{
+    std::function<void()> task;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (waiting.empty())
+            return false;
+        task = std::move(waiting.front());
+        waiting.pop_front();
     }
-    return queued;
+    task();
+    // Under the lock, so that the group cannot end between the count and
+    // the notice.
+    std::lock_guard<std::mutex> lock(mutex);
+    if (--unfinished == 0)
+        ended.notify_all();
+    return true;
 }
 
 void task_group::wait()
 {
-    std::unique_lock<std::mutex> lock(mutex_);
-    ended_.wait(lock, [&] { return running_ == 0; });
+    while (tasks_->run_one()) {
+    }
+    std::unique_lock<std::mutex> lock(tasks_->mutex);
+    tasks_->ended.wait(lock, [&] { return tasks_->unfinished == 0; });
 }
 
 }  // namespace quill

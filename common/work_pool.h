@@ -1,11 +1,12 @@
 #pragma once
 // The program's one pool of worker threads, for work that falls apart into
-// independent pieces. A task must not wait for another task of the pool, and
-// must not throw.
+// independent pieces. A task must not throw, and may wait for other tasks
+// only through a task_group.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -41,10 +42,12 @@ private:
 work_pool& shared_work_pool();
 
 // Tasks given to a pool together, so that their owner can wait until all of
-// them have ended (before it goes away, as they use it).
+// them have ended (before it goes away, as they use it). A task the pool has
+// not started yet when its owner waits is run by the owner, so waiting never
+// depends on a free thread of the pool.
 class task_group {
 public:
-    explicit task_group(work_pool& pool) : pool_(pool) {}
+    explicit task_group(work_pool& pool);
     task_group(const task_group&) = delete;
     task_group& operator=(const task_group&) = delete;
     ~task_group() { wait(); }
@@ -55,11 +58,20 @@ public:
     void wait();
 
 private:
+    // Shared with the pool's entries, which may outlive the group when its
+    // owner ran their tasks.
+    struct tasks {
+        std::mutex mutex;
+        std::condition_variable ended;
+        std::deque<std::function<void()>> waiting;
+        size_t unfinished = 0;
+        // Runs the oldest waiting task; false when none waits.
+        bool run_one();
+    };
+
     work_pool& pool_;
+    std::shared_ptr<tasks> tasks_;
     size_t started_ = 0;
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    size_t running_ = 0;
 };
 
 }  // namespace quill

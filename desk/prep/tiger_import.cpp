@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <new>
 #include <system_error>
-#include <thread>
 #include <unordered_map>
 
 #include "common/text_format.h"
+#include "common/work_pool.h"
 #include "desk/mapdata/layer_reader.h"
 #include "desk/prep/chain_read_steps.h"
 #include "desk/prep/county_pool.h"
@@ -454,26 +454,21 @@ void encode_layers(const street_layers& layers, encoded_layers& out)
 bool write_encoded_layers(const std::string& tiger_dir, const encoded_layers& layers, bool append,
                           std::string& report, user_interaction& ui)
 {
-    // Each file on a thread of its own: the files are apart, and a file
-    // replaced waits on the file system. Messages and report lines follow
-    // in layer order afterwards.
+    // The files on the pool: they are apart, and a file replaced waits on
+    // the file system. What the pool has not started when this thread is
+    // done with the first file, this thread writes. Messages and report
+    // lines follow in layer order afterwards.
     std::array<layer_outcome, layer_count> outcomes;
     auto write = [&](size_t at) {
         outcomes[at] = write_layer_file(tiger_dir + layer_file_name(int(at) + 1), append, layers.records[at]);
     };
-    std::array<std::thread, layer_count> helpers;
-    for (size_t at = 1; at < size_t(layer_count); ++at) {
-        try {
-            helpers[at] = std::thread(write, at);
-        } catch (const std::system_error&) {
-        }
-    }
-    write(0);
-    for (size_t at = 1; at < size_t(layer_count); ++at) {
-        if (helpers[at].joinable())
-            helpers[at].join();
-        else
-            write(at);
+    {
+        task_group writers(shared_work_pool());
+        for (size_t at = 1; at < size_t(layer_count); ++at)
+            if (!writers.run([&write, at] { write(at); }))
+                write(at);
+        write(0);
+        writers.wait();
     }
     long raw = 0, x_short = 0, y_short = 0, both_short = 0;
     bool ok = true;

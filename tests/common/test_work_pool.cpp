@@ -37,6 +37,24 @@ TEST(work_pool, a_group_waits_for_all_its_tasks)
     EXPECT_EQ(ended.load(), 21);
 }
 
+// A task that gives work to a group of its own and waits for it, on a pool
+// whose only thread that task holds: the waiter runs the group's tasks.
+TEST(work_pool, a_task_waiting_for_its_own_group_needs_no_free_thread)
+{
+    work_pool pool(1);
+    std::atomic<int> inner_ended{0};
+    task_group outer(pool);
+    ASSERT_TRUE(outer.run([&] {
+        task_group inner(pool);
+        for (int i = 0; i < 4; ++i)
+            inner.run([&inner_ended] { inner_ended.fetch_add(1); });
+        inner.wait();
+        EXPECT_EQ(inner_ended.load(), 4);
+    }));
+    outer.wait();
+    EXPECT_EQ(inner_ended.load(), 4);
+}
+
 TEST(work_pool, a_pool_without_threads_leaves_the_work_to_the_caller)
 {
     work_pool pool(0);
