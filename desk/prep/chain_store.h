@@ -22,7 +22,12 @@ enum class join_case { none, a, b, c, d };
 
 // Whether A and B are candidates for joining.
 bool join_candidates(const tiger_record& a, const tiger_record& b);
-// The first case that applies to the pair, or none.
+// The first case that applies to chains A and B with these end nodes, or
+// none: (a) A starts where B ends, (b) A ends where B starts, and for
+// streets that may be turned around (c) both start or (d) both end at one node.
+join_case join_case_of_ends(const geo_point& a_first, const geo_point& a_last, const geo_point& b_first,
+                            const geo_point& b_last, bool reversible);
+// The same for two records, A's class telling whether it may be turned around.
 join_case join_case_of(const tiger_record& a, const tiger_record& b);
 
 class chain_store {

@@ -15,20 +15,26 @@ bool join_candidates(const tiger_record& a, const tiger_record& b)
            std::strcmp(a.feature_type, b.feature_type) == 0;
 }
 
+join_case join_case_of_ends(const geo_point& a_first, const geo_point& a_last, const geo_point& b_first,
+                            const geo_point& b_last, bool reversible)
+{
+    if (a_first == b_last)
+        return join_case::a;
+    if (a_last == b_first)
+        return join_case::b;
+    if (reversible && a_first == b_first)
+        return join_case::c;
+    if (reversible && a_last == b_last)
+        return join_case::d;
+    return join_case::none;
+}
+
 join_case join_case_of(const tiger_record& a, const tiger_record& b)
 {
     if (a.nodes.empty() || b.nodes.empty())
         return join_case::none;
-    const bool reversible = a.class_digit() >= 2;
-    if (a.nodes.front() == b.nodes.back())
-        return join_case::a;
-    if (a.nodes.back() == b.nodes.front())
-        return join_case::b;
-    if (reversible && a.nodes.front() == b.nodes.front())
-        return join_case::c;
-    if (reversible && a.nodes.back() == b.nodes.back())
-        return join_case::d;
-    return join_case::none;
+    return join_case_of_ends(a.nodes.front(), a.nodes.back(), b.nodes.front(), b.nodes.back(),
+                             a.class_digit() >= 2);
 }
 
 namespace {
@@ -583,15 +589,7 @@ join_case indexed_chain_store::case_of(uint32_t slot, const geo_point& first, co
                                        bool reversible) const
 {
     const links& a = links_[slot];
-    if (a.end[0] == last)
-        return join_case::a;
-    if (a.end[1] == first)
-        return join_case::b;
-    if (reversible && a.end[0] == first)
-        return join_case::c;
-    if (reversible && a.end[1] == last)
-        return join_case::d;
-    return join_case::none;
+    return join_case_of_ends(a.end[0], a.end[1], first, last, reversible);
 }
 
 // A new chain B (by its end nodes, in a group): the earliest kept record
