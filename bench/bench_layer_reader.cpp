@@ -1,6 +1,7 @@
-// Reading a county's layer run as a map view does (streets and nodes from an
-// arena released with the view), against a plain reader of the same records
-// (a vector of streets, each made with new) and a plain read of the bytes.
+// Reading a county's layer run as a map view does (the records decoded in
+// batches on the work pool, streets and nodes from an arena released with
+// the view), against a plain reader of the same records (one thread, a
+// vector of streets, each made with new) and a plain read of the bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -103,8 +104,9 @@ void read_into_view(benchmark::State& state, const geo_box& view, long expected,
         street_list& target = free_in_loop ? streets : kept;
         std::string errors;
         long total = 0;
+        memory.renew();
         read_layer_streets(f.dir.string() + "/", f.file_name, 4, view, target, f.counties, errors, total, 10000000,
-                           nullptr, memory.renew());
+                           nullptr, &memory);
         if (total != expected)
             state.SkipWithError("streets missing");
         benchmark::DoNotOptimize(target.first());

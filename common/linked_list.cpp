@@ -52,6 +52,16 @@ linked_item* linked_list::insert_after(std::unique_ptr<linked_item> item, linked
     return raw;
 }
 
+linked_item* linked_list::splice_after(linked_item* prev, linked_list& other, linked_item* other_last)
+{
+    if (!other.head_)
+        return prev;
+    std::unique_ptr<linked_item>& link = prev ? prev->next_ : head_;
+    other_last->next_ = std::move(link);
+    link = std::move(other.head_);
+    return other_last;
+}
+
 void linked_list::clear()
 {
     // Freeing a long list is a chain of dependent loads, each likely a cache

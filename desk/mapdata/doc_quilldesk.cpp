@@ -174,8 +174,9 @@ bool doc_quilldesk::load_layer(int layer, street_list& list, const county_list& 
 {
     list.clear();
     // Nothing in the list lives in its arena any more.
-    std::pmr::memory_resource* memory =
-        &list == &layers[size_t(layer - 1)] ? layer_memory[size_t(layer - 1)].renew() : nullptr;
+    street_arena* memory = &list == &layers[size_t(layer - 1)] ? &layer_memory[size_t(layer - 1)] : nullptr;
+    if (memory)
+        memory->renew();
     if (!settings_.layer_switch(layer))
         return true;
     return read_layer_streets(settings_.tiger_dir, layer_file_name(layer), layer, view_box, list, matched,

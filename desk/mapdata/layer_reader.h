@@ -7,6 +7,7 @@
 #include "common/geo_types.h"
 #include "common/progress.h"
 #include "desk/mapdata/county_index_entry.h"
+#include "desk/mapdata/street_arena.h"
 #include "desk/mapdata/tiger_street.h"
 
 namespace quill {
@@ -19,14 +20,23 @@ std::string layer_file_name(int layer);
 // of another county, at a damaged record, or once total exceeds cutoff.
 // Appends the log line "... streets in layer ..." and answers true; false
 // (with the open error) only when the file cannot be opened. The streets and
-// their nodes come from memory (the heap when null), which must outlive them.
+// their nodes come from memory (the heap when null), which the caller has
+// renewed and which must outlive them.
 bool read_layer_streets(const std::string& directory, const std::string& file_name, int layer,
                         const geo_box& view_box, street_list& target, const county_list& counties,
                         std::string& error_text, long& total, long cutoff, progress_sink* progress,
-                        std::pmr::memory_resource* memory = nullptr);
-// The same on a layer file already open (mapped or read in chunks).
+                        street_arena* memory = nullptr);
+
+// Records decoded by one task of the work pool: enough to outweigh handing
+// the task out, few enough that a large county's run spreads over the pool.
+constexpr size_t layer_batch_records = 2048;
+
+// The same on a layer file already open (mapped or read in chunks). In a
+// mapped file the records of a run are decoded on the work pool in batches
+// of batch_records, with the same result as reading them one by one.
 bool read_layer_streets(binary_reader& file, int layer, const geo_box& view_box, street_list& target,
                         const county_list& counties, std::string& error_text, long& total, long cutoff,
-                        progress_sink* progress, std::pmr::memory_resource* memory = nullptr);
+                        progress_sink* progress, street_arena* memory = nullptr,
+                        size_t batch_records = layer_batch_records);
 
 }  // namespace quill

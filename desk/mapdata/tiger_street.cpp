@@ -64,13 +64,6 @@ void decode_deltas(const unsigned char* data, node_array& out, size_t n, tiger_s
     street.max_y = hi_y;
 }
 
-size_t delta_entry_size(unsigned char flags)
-{
-    const bool xs = flags & street_x_short;
-    const bool ys = flags & street_y_short;
-    return (xs ? 2 : 4) + (ys ? 2 : 4);
-}
-
 constexpr size_t file_prefetch_distance = 512;
 
 // Fills nodes and bounds from a node block of n nodes the file is known to
@@ -238,46 +231,45 @@ void tiger_street::delta_fits(bool& x_fits, bool& y_fits) const
     }
 }
 
+bool tiger_street::decode(const unsigned char* p, std::string& error_text)
+{
+    const unsigned char flags = p[0];
+    const size_t name_length = flags & 0x1F;
+    state = record_state(p);
+    county = record_county(p);
+    tlid = get_le32s(p + 4);
+    copy_name(name, p + street_header_size, name_length);
+    try {
+        decode_nodes(p + street_header_size + name_length, flags, size_t(get_le32s(p + 8)), *this);
+    } catch (const std::bad_alloc&) {
+        error_text += no_memory_text;
+        nodes.clear();
+        min_x = min_y = empty_box_min;
+        max_x = max_y = empty_box_max;
+        return false;
+    }
+    return true;
+}
+
 bool tiger_street::read(binary_reader& file, std::string& error_text)
 {
     // The common case: the whole record, and the 32 bytes from its name on,
     // lie in the reader's bytes at hand (always so in a mapped file but for
     // its last few records). Anything else takes the checked path below.
-    static_assert(sizeof name == 32);
     const size_t available = file.available();
-    if (available >= street_header_size + sizeof name) {
-        const unsigned char* p = file.peek();
-        // Records are read one after the other: fetch a few records ahead.
-        if (available > file_prefetch_distance)
-            prefetch_for_read(p + file_prefetch_distance);
-        const unsigned char flags = p[0];
-        const int32_t declared = get_le32s(p + 8);
-        const size_t name_length = flags & 0x1F;
-        const bool raw = (flags & (street_x_short | street_y_short)) == 0;
-        const size_t entry = raw ? 8 : delta_entry_size(flags);
-        // A count below 1 is damaged (see below); the checked path reports it.
-        if (declared >= 1 &&
-            uint64_t(declared - 1) * entry + 8 <= available - street_header_size - name_length) {
-            const size_t record = street_header_size + name_length + 8 + size_t(declared - 1) * entry;
-            state = int16_t(int8_t(p[1]));
-            county = get_le16(p + 2);
-            tlid = get_le32s(p + 4);
-            copy_name(name, p + street_header_size, name_length);
-            try {
-                decode_nodes(p + street_header_size + name_length, flags, size_t(declared), *this);
-            } catch (const std::bad_alloc&) {
-                error_text += no_memory_text;
-                nodes.clear();
-                min_x = min_y = empty_box_min;
-                max_x = max_y = empty_box_max;
-                file.skip(street_header_size + name_length);
-                return false;
-            }
-            file.skip(record);
-            return true;
-        }
+    const unsigned char* p = file.peek();
+    const size_t record = whole_record_size(p, available);
+    if (record == 0)
+        return read_checked(file, error_text);
+    // Records are read one after the other: fetch a few records ahead.
+    if (available > file_prefetch_distance)
+        prefetch_for_read(p + file_prefetch_distance);
+    if (!decode(p, error_text)) {
+        file.skip(street_header_size + (p[0] & 0x1F));
+        return false;
     }
-    return read_checked(file, error_text);
+    file.skip(record);
+    return true;
 }
 
 bool tiger_street::read_checked(binary_reader& file, std::string& error_text)
@@ -287,8 +279,8 @@ bool tiger_street::read_checked(binary_reader& file, std::string& error_text)
     if (!header)
         return false;  // the end of the file
     const unsigned char flags = header[0];
-    state = int16_t(int8_t(header[1]));
-    county = get_le16(header + 2);
+    state = record_state(header);
+    county = record_county(header);
     tlid = get_le32s(header + 4);
     const int32_t declared = get_le32s(header + 8);
     const size_t name_length = flags & 0x1F;
@@ -308,10 +300,9 @@ bool tiger_street::read_checked(binary_reader& file, std::string& error_text)
     // The writers never produce a street without nodes, so a count below 1
     // means the record is damaged: it ends the run like a truncated one
     // instead of giving a street that has no bounds and no place to draw.
-    const bool raw = (flags & (street_x_short | street_y_short)) == 0;
     int64_t node_bytes = -1;
     if (declared >= 1)
-        node_bytes = raw ? int64_t(declared) * 8 : 8 + int64_t(declared - 1) * int64_t(delta_entry_size(flags));
+        node_bytes = 8 + int64_t(declared - 1) * int64_t(node_entry_size(flags));
     // Check the declared count against the bytes that remain before allocating.
     if (node_bytes < 0 || node_bytes > file.remaining()) {
         error_text += nodes_error_text;
