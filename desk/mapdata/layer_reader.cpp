@@ -162,20 +162,20 @@ struct layer_read {
     // Reads the run from a mapped file's position while the cut-off is far:
     // the sound records that follow are split into batches decoded on the
     // pool, a round of batches at a time. A round holds no more records
-    // than streets may still be kept, so it never decodes past the cut-off;
-    // once a batch no longer fits, the rest of the run is read record by
-    // record. Answers whether the run goes on past the batches.
+    // than streets may still be kept, so it never decodes past the cut-off
+    // (and the streets it holds are at most those the load may keep); once
+    // a batch no longer fits, the rest of the run is read record by record.
+    // Answers whether the run goes on past the batches.
     bool read_batches(binary_reader& file, const county_index_entry& county)
     {
         work_pool& pool = shared_work_pool();
-        const size_t round_batches = 2 * std::max(pool.threads(), 1u);
         const unsigned char* p = file.peek();
         size_t left = file.available();
         for (bool sound = true; sound;) {
             const long room = total > cutoff ? 0 : cutoff - total;
             if (room < long(batch_records))
                 break;
-            size_t round_left = std::min(round_batches * batch_records, size_t(room));
+            size_t round_left = size_t(room);
             batches.clear();
             {
                 // Each batch goes to the pool once the next one is found;
