@@ -81,7 +81,7 @@ struct record_batch {
                 prefetch_for_write(reinterpret_cast<const char*>(street.get()) + 1024);
                 if (!street->decode(p, error_text))
                     return;
-                p += whole_record_size(p, ~size_t(0));  // known to lie whole
+                p += record_size(p);
                 if (street->overlaps(view_box)) {
                     kept_last = kept.insert_after(std::move(street), kept_last);
                     ++kept_count;

@@ -234,7 +234,7 @@ void tiger_street::delta_fits(bool& x_fits, bool& y_fits) const
 bool tiger_street::decode(const unsigned char* p, std::string& error_text)
 {
     const unsigned char flags = p[0];
-    const size_t name_length = flags & 0x1F;
+    const size_t name_length = record_name_length(flags);
     state = record_state(p);
     county = record_county(p);
     tlid = get_le32s(p + 4);
@@ -265,7 +265,7 @@ bool tiger_street::read(binary_reader& file, std::string& error_text)
     if (available > file_prefetch_distance)
         prefetch_for_read(p + file_prefetch_distance);
     if (!decode(p, error_text)) {
-        file.skip(street_header_size + (p[0] & 0x1F));
+        file.skip(street_header_size + record_name_length(p[0]));
         return false;
     }
     file.skip(record);
@@ -283,7 +283,7 @@ bool tiger_street::read_checked(binary_reader& file, std::string& error_text)
     county = record_county(header);
     tlid = get_le32s(header + 4);
     const int32_t declared = get_le32s(header + 8);
-    const size_t name_length = flags & 0x1F;
+    const size_t name_length = record_name_length(flags);
 
     bool failed = false;
     if (name_length > 0) {

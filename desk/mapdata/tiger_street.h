@@ -104,6 +104,18 @@ inline size_t node_entry_size(unsigned char flags)
     return 8 - 2 * size_t((flags & street_x_short) != 0) - 2 * size_t((flags & street_y_short) != 0);
 }
 
+// The name length a record's flags byte gives.
+inline size_t record_name_length(unsigned char flags)
+{
+    return flags & 0x1F;
+}
+
+// The size of the record at p, whose node count is known to be at least 1.
+inline size_t record_size(const unsigned char* p)
+{
+    return street_header_size + record_name_length(p[0]) + 8 + size_t(get_le32s(p + 8) - 1) * node_entry_size(p[0]);
+}
+
 // The size of the record at p when it, and the 32 bytes from its name on,
 // lie within the `available` bytes there and its node count is sound; else 0
 // (such a record needs the checked reading of tiger_street::read). Inline:
@@ -114,12 +126,12 @@ inline size_t whole_record_size(const unsigned char* p, size_t available)
     if (available < slack)
         return 0;
     const int32_t declared = get_le32s(p + 8);
-    const size_t name_length = p[0] & 0x1F;
     const size_t entry = node_entry_size(p[0]);
     // A count below 1 is damaged (the writers never produce one).
-    if (declared < 1 || uint64_t(declared - 1) * entry + 8 > available - street_header_size - name_length)
+    if (declared < 1 ||
+        uint64_t(declared - 1) * entry + 8 > available - street_header_size - record_name_length(p[0]))
         return 0;
-    return street_header_size + name_length + 8 + size_t(declared - 1) * entry;
+    return record_size(p);
 }
 
 // The state and county of the record whose header is at p.
