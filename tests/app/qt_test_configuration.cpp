@@ -260,6 +260,8 @@ TEST_F(configuration_test, the_map_folders_chosen_are_where_the_next_view_loads_
     const std::string bundled = bundled_map_dir();
     if (!std::filesystem::exists(bundled + "County.index"))
         GTEST_SKIP() << "no bundled map at " << bundled;
+    if (std::filesystem::file_size(bundled + "County.index") == 0)
+        GTEST_SKIP() << "the bundled map has no streets (no TIGER/Line county beside the checkout)";
     store.set_int("View", "StateBoundaries", 1);
     start();
     ASSERT_TRUE(doc().counties.empty());
