@@ -8,11 +8,11 @@
 #include <random>
 #include <string>
 
-#include "common/binary_file.h"
+#include "platform/binary_file.h"
 #include "common/text_compare.h"
 #include "desk/dialogs/place_rows.h"
 #include "desk/dialogs/street_search.h"
-#include "desk/mapdata/doc_quilldesk.h"
+#include "desk/document/doc_quilldesk.h"
 #include "desk/mapdata/layer_reader.h"
 #include "bench/silent_interaction.h"
 

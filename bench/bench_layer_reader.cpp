@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "common/binary_file.h"
+#include "platform/binary_file.h"
 #include "desk/mapdata/layer_reader.h"
 #include "desk/mapdata/street_arena.h"
 

@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "common/binary_file.h"
-#include "desk/mapdata/doc_quilldesk.h"
+#include "platform/binary_file.h"
+#include "desk/document/doc_quilldesk.h"
 #include "desk/mapdata/layer_reader.h"
 #include "bench/silent_interaction.h"
 

@@ -12,7 +12,7 @@
 
 #include "bench/silent_interaction.h"
 #include "common/geo_distance.h"
-#include "desk/mapdata/doc_quilldesk.h"
+#include "desk/document/doc_quilldesk.h"
 #include "desk/routes/route_leg.h"
 #include "desk/routes/route_search.h"
 

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "common/text_format.h"
-#include "desk/app/dialog_errors.h"
-#include "desk/app/toolbar_images.h"
+#include "desk/widgets/dialog_errors.h"
+#include "desk/widgets/toolbar_images.h"
 
 namespace quill {
 

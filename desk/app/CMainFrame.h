@@ -9,7 +9,7 @@
 #include <QRect>
 
 #include "desk/app/command_router.h"
-#include "desk/app/command_target.h"
+#include "desk/widgets/command_target.h"
 
 class QAction;
 class QLabel;

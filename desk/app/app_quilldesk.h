@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "desk/app/command_target.h"
+#include "desk/widgets/command_target.h"
 #include "desk/app/doc_template.h"
 #include "desk/app/qt_user_interaction.h"
 #include "desk/mapdata/quill_settings.h"

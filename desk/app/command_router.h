@@ -4,7 +4,7 @@
 // it; with no handler on the route the item is disabled.
 #include <vector>
 
-#include "desk/app/command_target.h"
+#include "desk/widgets/command_target.h"
 
 namespace quill {
 

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "desk/app/toolbar_images.h"
+#include "desk/widgets/toolbar_images.h"
 
 namespace quill {
 

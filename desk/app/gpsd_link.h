@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "desk/app/command_target.h"
+#include "desk/widgets/command_target.h"
 #include "desk/serial/qt/gpsd_client.h"
 
 namespace quill {

@@ -4,7 +4,7 @@
 #include <QMdiSubWindow>
 
 #include "desk/app/app_quilldesk.h"
-#include "desk/app/monitor_timer.h"
+#include "desk/widgets/monitor_timer.h"
 #include "desk/app/window_monitor.h"
 #include "desk/app/window_split.h"
 #include "desk/display/qt/view_overall.h"

@@ -9,9 +9,9 @@
 #include <QPointer>
 #include <QString>
 
-#include "desk/app/command_target.h"
+#include "desk/widgets/command_target.h"
 #include "desk/app/doc_template.h"
-#include "desk/mapdata/doc_quilldesk.h"
+#include "desk/document/doc_quilldesk.h"
 
 class QMdiSubWindow;
 

@@ -1,6 +1,6 @@
 #include "desk/app/menu_resources.h"
 
-#include "desk/mapdata/command_ids.h"
+#include "common/command_ids.h"
 
 namespace quill {
 

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "desk/app/dialog_errors.h"
-#include "desk/app/dialog_progress.h"
-#include "desk/app/dialog_value.h"
+#include "desk/widgets/dialog_errors.h"
+#include "desk/widgets/dialog_progress.h"
+#include "desk/widgets/dialog_value.h"
 #include "desk/app/file_choosers.h"
-#include "desk/app/string_table.h"
+#include "desk/widgets/string_table.h"
 
 namespace quill {
 

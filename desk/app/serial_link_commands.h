@@ -1,7 +1,7 @@
 #pragma once
 // The program's side of the serial link: the monitor windows of the
 // documents and the Serial Configuration command.
-#include "desk/mapdata/command_ids.h"
+#include "common/command_ids.h"
 
 namespace quill {
 

@@ -1,7 +1,7 @@
 #include "desk/app/window_monitor.h"
 
 #include "desk/app/map_document.h"
-#include "desk/app/toolbar_images.h"
+#include "desk/widgets/toolbar_images.h"
 
 namespace quill {
 

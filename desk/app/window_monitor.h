@@ -2,7 +2,7 @@
 // The plain child frame of the serial monitor: one view of the document.
 #include <QMdiSubWindow>
 
-#include "desk/app/command_target.h"
+#include "desk/widgets/command_target.h"
 
 namespace quill {
 

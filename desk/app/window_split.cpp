@@ -6,7 +6,7 @@
 
 #include "desk/app/map_document.h"
 #include "desk/app/map_output_commands.h"
-#include "desk/app/toolbar_images.h"
+#include "desk/widgets/toolbar_images.h"
 #include "desk/app/window_placement.h"
 #include "desk/display/qt/view_overall.h"
 #include "desk/display/qt/view_quilldesk.h"

@@ -5,7 +5,7 @@
 #include <QMdiSubWindow>
 #include <QRect>
 
-#include "desk/app/command_target.h"
+#include "desk/widgets/command_target.h"
 #include "desk/app/doc_template.h"
 
 class QSplitter;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/progress.h"
-#include "desk/mapdata/doc_quilldesk.h"
+#include "desk/document/doc_quilldesk.h"
 #include "desk/mapdata/street_layers.h"
 
 namespace quill {

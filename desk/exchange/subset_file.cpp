@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "common/replacing_file.h"
+#include "platform/replacing_file.h"
 #include "common/text_format.h"
 #include "desk/exchange/exchange_text.h"
 

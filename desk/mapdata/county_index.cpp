@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "common/binary_file.h"
-#include "common/replacing_file.h"
+#include "platform/binary_file.h"
+#include "platform/replacing_file.h"
 #include "common/text_format.h"
 
 namespace quill {

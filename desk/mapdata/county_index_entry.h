@@ -6,7 +6,7 @@
 // min x, max x, min y, max y (note the box order), then the eight offsets.
 #include <cstdint>
 
-#include "common/binary_file.h"
+#include "platform/binary_file.h"
 #include "common/geo_types.h"
 #include "common/linked_list.h"
 

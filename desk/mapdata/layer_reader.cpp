@@ -9,7 +9,7 @@
 #include "common/prefetch.h"
 #include "common/road_layer.h"
 #include "common/text_format.h"
-#include "common/work_pool.h"
+#include "platform/work_pool.h"
 
 namespace quill {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/binary_file.h"
+#include "platform/binary_file.h"
 #include "common/linked_list.h"
 #include "desk/mapdata/county_index_entry.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/binary_file.h"
+#include "platform/binary_file.h"
 #include "common/geo_types.h"
 #include "common/linked_list.h"
 

@@ -11,7 +11,7 @@
 #include <memory_resource>
 #include <string>
 
-#include "common/binary_file.h"
+#include "platform/binary_file.h"
 #include "common/byte_order.h"
 #include "common/geo_types.h"
 #include "common/linked_list.h"

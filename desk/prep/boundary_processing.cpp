@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/binary_file.h"
+#include "platform/binary_file.h"
 #include "common/text_format.h"
 #include "desk/mapdata/county_index.h"
 #include "desk/mapdata/state_outline.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <new>
 
-#include "common/work_pool.h"
+#include "platform/work_pool.h"
 #include "desk/prep/deferred_interaction.h"
 #include "desk/prep/tiger_import.h"
 

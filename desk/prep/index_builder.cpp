@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "common/binary_file.h"
+#include "platform/binary_file.h"
 #include "common/road_layer.h"
 #include "common/text_format.h"
 #include "desk/mapdata/county_index.h"

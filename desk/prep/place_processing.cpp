@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "common/binary_file.h"
+#include "platform/binary_file.h"
 #include "common/text_format.h"
 #include "desk/mapdata/county_index.h"
 #include "desk/mapdata/place_point.h"

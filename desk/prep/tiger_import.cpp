@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "common/text_format.h"
-#include "common/work_pool.h"
+#include "platform/work_pool.h"
 #include "desk/mapdata/layer_reader.h"
 #include "desk/prep/chain_read_steps.h"
 #include "desk/prep/county_pool.h"

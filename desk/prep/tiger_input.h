@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/geo_types.h"
-#include "common/work_pool.h"
+#include "platform/work_pool.h"
 #include "desk/mapdata/tiger_street.h"
 
 namespace quill {

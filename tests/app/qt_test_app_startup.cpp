@@ -9,7 +9,7 @@
 
 #include "app/app_fixture.h"
 #include "desk/app/command_router.h"
-#include "desk/app/dialog_errors.h"
+#include "desk/widgets/dialog_errors.h"
 #include "desk/app/first_time_check.h"
 #include "desk/app/qt_user_interaction.h"
 #include "platform/pilot_discovery.h"

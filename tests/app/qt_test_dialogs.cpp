@@ -12,9 +12,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "desk/app/dialog_errors.h"
-#include "desk/app/dialog_progress.h"
-#include "desk/app/dialog_value.h"
+#include "desk/widgets/dialog_errors.h"
+#include "desk/widgets/dialog_progress.h"
+#include "desk/widgets/dialog_value.h"
 #include "desk/app/file_choosers.h"
 #include "support/temp_dir.h"
 

@@ -13,7 +13,7 @@
 #include <QSettings>
 
 #include "app/app_fixture.h"
-#include "desk/app/dialog_errors.h"
+#include "desk/widgets/dialog_errors.h"
 #include "desk/app/map_document.h"
 #include "desk/app/window_help.h"
 

@@ -13,7 +13,7 @@
 #include "desk/app/gpx_commands.h"
 #include "desk/app/map_document.h"
 #include "desk/exchange/qt/gpx_file.h"
-#include "desk/mapdata/command_ids.h"
+#include "common/command_ids.h"
 #include "exchange/gpx_fixture.h"
 #include "support/scripted_interaction.h"
 

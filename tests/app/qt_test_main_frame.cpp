@@ -18,7 +18,7 @@
 #include "desk/app/window_split.h"
 #include "desk/display/qt/view_overall.h"
 #include "desk/display/qt/view_quilldesk.h"
-#include "desk/mapdata/command_ids.h"
+#include "common/command_ids.h"
 
 namespace quill::test {
 namespace {

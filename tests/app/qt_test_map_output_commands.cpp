@@ -16,12 +16,12 @@
 #include <filesystem>
 
 #include "app/app_fixture.h"
-#include "desk/app/dialog_value.h"
+#include "desk/widgets/dialog_value.h"
 #include "desk/app/map_document.h"
 #include "desk/app/window_split.h"
 #include "desk/display/qt/view_overall.h"
 #include "desk/display/qt/view_quilldesk.h"
-#include "desk/mapdata/command_ids.h"
+#include "common/command_ids.h"
 #include "display/map_output_checks.h"
 #include "mapdata/street_fixture.h"
 

@@ -14,13 +14,13 @@
 #include "app/app_fixture.h"
 #include "support/modal_answers.h"
 #include "support/program_run.h"
-#include "desk/app/dialog_errors.h"
-#include "desk/app/dialog_progress.h"
+#include "desk/widgets/dialog_errors.h"
+#include "desk/widgets/dialog_progress.h"
 #include "desk/app/map_document.h"
 #include "desk/mapdata/county_index.h"
 #include "desk/mapdata/layer_reader.h"
 #include "desk/mapdata/street_layers.h"
-#include "mapdata/doc_fixture.h"
+#include "document/doc_fixture.h"
 
 namespace quill::test {
 namespace {

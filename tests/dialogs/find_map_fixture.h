@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "desk/mapdata/county_index.h"
-#include "desk/mapdata/doc_quilldesk.h"
+#include "desk/document/doc_quilldesk.h"
 #include "desk/mapdata/layer_reader.h"
 #include "desk/mapdata/place_point.h"
 #include "mapdata/street_fixture.h"

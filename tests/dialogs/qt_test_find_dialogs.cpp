@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "desk/app/dialog_progress.h"
+#include "desk/widgets/dialog_progress.h"
 #include "desk/dialogs/qt/dialog_find_city.h"
 #include "desk/dialogs/qt/dialog_find_street.h"
 #include "dialogs/find_map_fixture.h"

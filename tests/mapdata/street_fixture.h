@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/binary_file.h"
+#include "platform/binary_file.h"
 #include "desk/mapdata/tiger_street.h"
 
 namespace quill::test {

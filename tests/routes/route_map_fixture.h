@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "desk/mapdata/county_index.h"
-#include "desk/mapdata/doc_quilldesk.h"
+#include "desk/document/doc_quilldesk.h"
 #include "desk/mapdata/layer_reader.h"
 #include "desk/mapdata/place_point.h"
 #include "desk/prep/index_builder.h"
-#include "mapdata/doc_fixture.h"
+#include "document/doc_fixture.h"
 #include "mapdata/street_fixture.h"
 #include "support/scripted_interaction.h"
 #include "support/temp_dir.h"

@@ -13,10 +13,9 @@
 #include <QSettings>
 #include <QTest>
 
-#include "app/app_fixture.h"
 #include "support/modal_answers.h"
 #include "support/program_run.h"
-#include "desk/app/dialog_errors.h"
+#include "desk/widgets/dialog_errors.h"
 #include "platform/pilot_discovery.h"
 #include "platform/qt/qsettings_store.h"
 #include "setup/app_quillsetup.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "common/binary_file.h"
+#include "platform/binary_file.h"
 #include "common/text_format.h"
 #include "desk/mapdata/county_index.h"
 #include "desk/mapdata/place_point.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "desk/display/qt/map_output.h"
-#include "desk/mapdata/doc_quilldesk.h"
+#include "desk/document/doc_quilldesk.h"
 
 namespace quill {
 

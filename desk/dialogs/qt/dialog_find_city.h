@@ -4,7 +4,7 @@
 #include <QDialog>
 
 #include "common/user_interaction.h"
-#include "desk/mapdata/doc_quilldesk.h"
+#include "desk/document/doc_quilldesk.h"
 #include "desk/mapdata/place_point.h"
 
 class QLineEdit;

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "common/road_layer.h"
-#include "desk/app/dialog_progress.h"
+#include "desk/widgets/dialog_progress.h"
 #include "desk/dialogs/qt/list_dialog_parts.h"
 #include "desk/dialogs/street_rows.h"
 #include "desk/dialogs/street_search.h"

@@ -6,7 +6,7 @@
 #include <QDialog>
 
 #include "common/user_interaction.h"
-#include "desk/mapdata/doc_quilldesk.h"
+#include "desk/document/doc_quilldesk.h"
 #include "desk/mapdata/street_layers.h"
 
 class QComboBox;

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "desk/dialogs/qt/list_dialog_parts.h"
-#include "desk/prep/index_list_rows.h"
+#include "desk/dialogs/index_list_rows.h"
 
 namespace quill {
 

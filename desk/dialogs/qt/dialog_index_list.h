@@ -3,7 +3,7 @@
 // entries that meet the view, and the first hundred or so loaded streets.
 #include <QDialog>
 
-#include "desk/mapdata/doc_quilldesk.h"
+#include "desk/document/doc_quilldesk.h"
 
 class QListWidget;
 class QPushButton;

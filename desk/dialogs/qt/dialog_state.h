@@ -6,7 +6,7 @@
 #include <QDialog>
 
 #include "desk/dialogs/state_rows.h"
-#include "desk/mapdata/doc_quilldesk.h"
+#include "desk/document/doc_quilldesk.h"
 
 class QListWidget;
 class QPushButton;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "desk/display/map_geometry.h"
-#include "desk/mapdata/doc_quilldesk.h"
+#include "desk/document/doc_quilldesk.h"
 
 class QPaintDevice;
 class QPrinter;

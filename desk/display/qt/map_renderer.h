@@ -13,7 +13,7 @@
 
 #include "desk/display/map_geometry.h"
 #include "desk/display/map_label.h"
-#include "desk/mapdata/doc_quilldesk.h"
+#include "desk/document/doc_quilldesk.h"
 
 namespace quill {
 

@@ -11,7 +11,7 @@
 #include "common/text_format.h"
 #include "desk/display/qt/map_renderer.h"
 #include "desk/display/qt/view_quilldesk.h"
-#include "desk/mapdata/doc_quilldesk.h"
+#include "desk/document/doc_quilldesk.h"
 
 namespace quill {
 

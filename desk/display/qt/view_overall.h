@@ -3,7 +3,7 @@
 // rectangle, and a summary of the selection below it.
 #include <QWidget>
 
-#include "desk/app/command_target.h"
+#include "desk/widgets/command_target.h"
 #include "desk/display/map_geometry.h"
 
 namespace quill {

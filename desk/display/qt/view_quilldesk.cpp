@@ -12,7 +12,7 @@
 #include "desk/display/qt/map_highlight.h"
 #include "desk/display/qt/map_renderer.h"
 #include "desk/display/qt/shift_key.h"
-#include "desk/mapdata/doc_quilldesk.h"
+#include "desk/document/doc_quilldesk.h"
 
 namespace quill {
 

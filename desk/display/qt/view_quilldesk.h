@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "desk/app/command_target.h"
+#include "desk/widgets/command_target.h"
 #include "desk/display/map_geometry.h"
 #include "desk/display/map_label.h"
 #include "desk/display/street_pick.h"

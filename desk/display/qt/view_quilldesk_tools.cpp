@@ -16,7 +16,7 @@
 #include "desk/display/qt/shift_key.h"
 #include "desk/display/qt/view_overall.h"
 #include "desk/display/qt/view_quilldesk.h"
-#include "desk/mapdata/doc_quilldesk.h"
+#include "desk/document/doc_quilldesk.h"
 #include "desk/routes/waypoint.h"
 
 namespace quill {

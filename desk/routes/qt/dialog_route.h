@@ -3,7 +3,7 @@
 // their candidates, the routes found and what to do with the chosen one.
 #include <QDialog>
 
-#include "desk/routes/route_selection.h"
+#include "desk/document/route_selection.h"
 
 class QCheckBox;
 class QLabel;

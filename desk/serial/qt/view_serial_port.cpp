@@ -11,8 +11,8 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
-#include "desk/app/string_table.h"
-#include "desk/mapdata/command_ids.h"
+#include "desk/widgets/string_table.h"
+#include "common/command_ids.h"
 #include "desk/serial/breadcrumb_sink.h"
 
 namespace quill {

@@ -12,8 +12,8 @@
 #include <QBasicTimer>
 #include <QWidget>
 
-#include "desk/app/command_target.h"
-#include "desk/app/monitor_timer.h"
+#include "desk/widgets/command_target.h"
+#include "desk/widgets/monitor_timer.h"
 #include "desk/serial/serial_monitor.h"
 
 class QCheckBox;

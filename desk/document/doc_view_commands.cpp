@@ -1,0 +1,146 @@
+// The commands that change the visible area.
+#include <algorithm>
+
+#include "common/state_names.h"
+#include "common/text_format.h"
+#include "desk/document/doc_quilldesk.h"
+
+namespace quill {
+
+namespace {
+
+// Edges are worked in 64 bits, so a box that is empty (left above right) or
+// larger than the limits cannot overflow; results are brought back into range.
+struct wide_box {
+    int64_t left, top, right, bottom;
+    explicit wide_box(const geo_box& b) : left(b.left), top(b.top), right(b.right), bottom(b.bottom) {}
+    int64_t width() const { return right - left; }
+    int64_t height() const { return top - bottom; }
+    static int32_t narrow(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+    geo_box narrowed() const { return {narrow(left), narrow(top), narrow(right), narrow(bottom)}; }
+};
+
+}  // namespace
+
+void doc_quilldesk::scroll_west()
+{
+    wide_box b(view_box);
+    const int64_t w = b.width();
+    if (b.left > view_limits.min_x) {
+        b.left = std::max<int64_t>(b.left - w / 3, view_limits.min_x);
+        b.right = b.left + w;
+    }
+    view_box = b.narrowed();
+    reload_and_update();
+}
+
+void doc_quilldesk::scroll_east()
+{
+    wide_box b(view_box);
+    const int64_t w = b.width();
+    if (b.right < view_limits.max_x) {
+        b.right = std::min<int64_t>(b.right + w / 3, view_limits.max_x);
+        b.left = b.right - w;
+    }
+    view_box = b.narrowed();
+    reload_and_update();
+}
+
+void doc_quilldesk::scroll_north()
+{
+    wide_box b(view_box);
+    const int64_t h = b.height();
+    if (b.top < view_limits.max_y) {
+        b.top = std::min<int64_t>(b.top + h / 3, view_limits.max_y);
+        b.bottom = b.top - h;
+    }
+    view_box = b.narrowed();
+    reload_and_update();
+}
+
+void doc_quilldesk::scroll_south()
+{
+    wide_box b(view_box);
+    const int64_t h = b.height();
+    if (b.bottom > view_limits.min_y) {
+        b.bottom = std::max<int64_t>(b.bottom - h / 3, view_limits.min_y);
+        b.top = b.bottom + h;
+    }
+    view_box = b.narrowed();
+    reload_and_update();
+}
+
+void doc_quilldesk::move_view(int32_t dx, int32_t dy)
+{
+    wide_box b(view_box);
+    const int64_t w = b.width();
+    const int64_t h = b.height();
+    b.left += dx;
+    b.right += dx;
+    b.top += dy;
+    b.bottom += dy;
+    if (b.right > view_limits.max_x) {
+        b.right = view_limits.max_x;
+        b.left = b.right - w;
+    }
+    if (b.left < view_limits.min_x) {
+        b.left = view_limits.min_x;
+        b.right = view_limits.min_x + w;
+    }
+    if (b.top > view_limits.max_y) {
+        b.top = view_limits.max_y;
+        b.bottom = b.top - h;
+    }
+    if (b.bottom < view_limits.min_y) {
+        b.bottom = view_limits.min_y;
+        b.top = view_limits.min_y + h;
+    }
+    load_view(b.narrowed(), nullptr);
+    update_all_views();
+}
+
+void doc_quilldesk::zoom_out()
+{
+    wide_box b(view_box);
+    const int64_t w = b.width();
+    const int64_t h = b.height();
+    // Three times the size about the centre, then each edge kept in the limits.
+    b.left = std::clamp<int64_t>(b.left - w, view_limits.min_x, view_limits.max_x);
+    b.right = std::clamp<int64_t>(b.right + w, view_limits.min_x, view_limits.max_x);
+    b.bottom = std::clamp<int64_t>(b.bottom - h, view_limits.min_y, view_limits.max_y);
+    b.top = std::clamp<int64_t>(b.top + h, view_limits.min_y, view_limits.max_y);
+    view_box = b.narrowed();
+    reload_and_update();
+}
+
+bool doc_quilldesk::show_state(int32_t state)
+{
+    picked_state = state;
+    bool found = false;
+    geo_box box;
+    for (const county_index_entry& entry : counties) {
+        if (entry.state != state)
+            continue;
+        if (!found) {
+            box = {entry.min_x, entry.max_y, entry.max_x, entry.min_y};
+            found = true;
+            continue;
+        }
+        box.left = std::min(box.left, entry.min_x);
+        box.right = std::max(box.right, entry.max_x);
+        box.top = std::max(box.top, entry.max_y);
+        box.bottom = std::min(box.bottom, entry.min_y);
+    }
+    if (!found) {
+        // Nothing of that state in the index: keep the map the user has.
+        const char* name = state_name(state);
+        ui_.show_message(*name ? format_text("There is no map data for %s.", name)
+                               : format_text("There is no map data for state %d.", int(state)));
+        return false;
+    }
+    load_view(box, nullptr);
+    update_all_views();
+    return true;
+}
+
+}  // namespace quill

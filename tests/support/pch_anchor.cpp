@@ -1,0 +1,1 @@
+// The translation unit the test runners' precompiled headers are built with.
