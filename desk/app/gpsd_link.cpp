@@ -51,6 +51,7 @@ void gpsd_link::run(int id)
         if (!document)
             return;
         m_document = document;
+        m_client.set_trail(&document->doc());
         // The link ends with the document it feeds.
         connect(document, &QObject::destroyed, this, &gpsd_link::stop, Qt::UniqueConnection);
         const settings_store& store = m_app.store();
@@ -75,6 +76,7 @@ void gpsd_link::run(int id)
 void gpsd_link::stop()
 {
     m_client.disconnect_from();
+    m_client.set_trail(nullptr);
     if (m_document) {
         m_document->doc().gps_position.reset();
         m_document->update_all_views();
@@ -82,16 +84,14 @@ void gpsd_link::stop()
     m_document = nullptr;
 }
 
-void gpsd_link::on_position(int64_t time, int32_t lat, int32_t lon, int mode, bool timed)
+void gpsd_link::on_position(int64_t, int32_t lat, int32_t lon, int mode, bool)
 {
     show(QString("GPS: %1D fix %2 %3").arg(mode >= 3 ? 3 : 2).arg(lat * 1e-6, 0, 'f', 4).arg(lon * 1e-6, 0, 'f', 4));
     if (!m_document)
         return;
+    // The client has given a timed fix to the trail already; every fix moves
+    // the marker.
     doc_quilldesk& doc = m_document->doc();
-    // A breadcrumb is a timed record: a receiver that has not yet told the
-    // date moves the marker only.
-    if (timed)
-        doc.add_breadcrumb(std::time_t(time), lat, lon);
     doc.gps_position = geo_point{lon, lat};
     const geo_box& box = doc.view_box;
     const bool outside = lon < box.left || lon > box.right || lat < box.bottom || lat > box.top;

@@ -4,37 +4,17 @@
 #include "desk/app/app_quilldesk.h"
 #include "desk/app/map_document.h"
 #include "desk/app/window_help.h"
-#include "desk/serial/breadcrumb_sink.h"
 #include "desk/serial/qt/dialog_serial_configuration.h"
 #include "desk/serial/qt/view_serial_port.h"
 #include "platform/serial_device_list.h"
 
 namespace quill {
 
-namespace {
-
-// The handheld's points go into the document's trail, and its windows show
-// them at once.
-class document_trail_feed : public breadcrumb_sink {
-public:
-    explicit document_trail_feed(map_document& document) : m_document(document) {}
-    void add_breadcrumb(std::time_t time, int32_t latitude, int32_t longitude) override
-    {
-        m_document.doc().add_breadcrumb(time, latitude, longitude);
-        m_document.update_all_views();
-    }
-
-private:
-    map_document& m_document;
-};
-
-}  // namespace
-
 void register_serial_link(app_quilldesk& app)
 {
     app.set_monitor_view_factory([&app](map_document& document) -> QWidget* {
-        auto* view =
-            new view_serial_port(app.serial(), std::make_unique<document_trail_feed>(document), app.ui());
+        // The handheld's points go into the document's trail.
+        auto* view = new view_serial_port(app.serial(), document.doc(), app.ui());
         // A monitor opened again while its document receives goes on ticking.
         if (app.serial().attached() == &document.doc())
             view->start_timer();

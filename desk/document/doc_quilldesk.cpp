@@ -258,7 +258,7 @@ void doc_quilldesk::stop_gps()
         return;
     // Stop GPS from any document ends the link, and with it the ticks of
     // the document that owns it.
-    doc_quilldesk* owner = serial_port->attached();
+    auto* owner = dynamic_cast<doc_quilldesk*>(serial_port->attached());
     if (owner && owner != this && owner->views)
         owner->views->stop_monitor_timer();
     serial_port->close_port();
@@ -268,6 +268,8 @@ void doc_quilldesk::stop_gps()
 void doc_quilldesk::add_breadcrumb(std::time_t time, int32_t latitude, int32_t longitude)
 {
     append_breadcrumb(trail, std::make_unique<breadcrumb>(int64_t(time), latitude, longitude));
+    // The windows show a received point at once.
+    update_all_views();
 }
 
 void doc_quilldesk::gather_candidates(const geo_point& leg_start, const geo_point& leg_end,

@@ -216,11 +216,11 @@ bool serial_port::check_status(comm_status& status, std::string& error_text)
     return !usable;
 }
 
-bool serial_port::attach(doc_quilldesk* document)
+bool serial_port::attach(breadcrumb_sink* trail)
 {
-    if (attached_document_)
+    if (attached_trail_)
         return false;
-    attached_document_ = document;
+    attached_trail_ = trail;
     return true;
 }
 

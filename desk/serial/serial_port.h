@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "desk/serial/breadcrumb_sink.h"
 #include "desk/serial/monitor_link.h"
 #include "desk/serial/serial_thread_read.h"
 #include "platform/serial_device.h"
 
 namespace quill {
 
-class doc_quilldesk;
 class settings_store;
 class user_interaction;
 
@@ -70,14 +70,15 @@ public:
     // until the port is closed.
     bool check_status(comm_status& status, std::string& error_text) override;
 
-    bool attach(doc_quilldesk* document);
-    void detach() { attached_document_ = nullptr; }
-    doc_quilldesk* attached() const { return attached_document_; }
-    bool receiving() const override { return attached_document_ != nullptr; }
+    // The trail the link feeds while GPS runs: one at a time.
+    bool attach(breadcrumb_sink* trail);
+    void detach() { attached_trail_ = nullptr; }
+    breadcrumb_sink* attached() const { return attached_trail_; }
+    bool receiving() const override { return attached_trail_ != nullptr; }
 
 private:
     user_interaction* ui_;
-    doc_quilldesk* attached_document_ = nullptr;
+    breadcrumb_sink* attached_trail_ = nullptr;
     bool is_open_ = false;
     serial_device device_;
     serial_shared_texts texts_;

@@ -23,14 +23,14 @@ struct monitor_rig {
     test::recorded_display display;
     test::recorded_trail trail;
     serial_monitor monitor{port, display, trail, ui};
-    int document = 0;
+    test::recorded_trail document_trail;
 
     monitor_rig() { port.device = pty.slave_path(); }
     void start_gps()
     {
         std::string error_text;
         ASSERT_TRUE(port.open_port(error_text)) << error_text;
-        ASSERT_TRUE(port.attach(reinterpret_cast<doc_quilldesk*>(&document)));
+        ASSERT_TRUE(port.attach(&document_trail));
     }
     bool receive(const std::string& bytes)
     {

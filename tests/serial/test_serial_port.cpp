@@ -10,6 +10,7 @@
 #include "common/text_format.h"
 #include "desk/serial/serial_port.h"
 #include "platform/settings_store.h"
+#include "serial/serial_fakes.h"
 #include "support/pty_pair.h"
 #include "support/scripted_interaction.h"
 #include "support/temp_dir.h"
@@ -218,12 +219,12 @@ TEST(serial_port, sends_only_while_open)
     EXPECT_TRUE(p.ui.messages.empty());
 }
 
-TEST(serial_port, one_document_owns_the_link)
+TEST(serial_port, one_trail_owns_the_link)
 {
     serial_port port;
-    int a = 0, b = 0;
-    auto* first = reinterpret_cast<doc_quilldesk*>(&a);
-    auto* second = reinterpret_cast<doc_quilldesk*>(&b);
+    test::recorded_trail a, b;
+    breadcrumb_sink* first = &a;
+    breadcrumb_sink* second = &b;
     EXPECT_TRUE(port.attach(first));
     EXPECT_FALSE(port.attach(second));
     EXPECT_EQ(port.attached(), first);

@@ -7,12 +7,16 @@ namespace {
 constexpr int default_retry_ms = 5000;
 constexpr char watch_request[] = "?WATCH={\"enable\":true,\"json\":true}\n";
 
-// The reports, passed on as the client's signals.
+// The reports: a timed fix to the trail, and each passed on as the client's
+// signals. A breadcrumb is a timed record: a receiver that has not yet told
+// the date gives none.
 class signal_sink : public gpsd_report_sink {
 public:
     explicit signal_sink(gpsd_client& client) : client_(client) {}
     void position(int64_t time, int32_t lat, int32_t lon, int mode, bool timed) override
     {
+        if (timed && client_.trail())
+            client_.trail()->add_breadcrumb(std::time_t(time), lat, lon);
         emit client_.position(time, lat, lon, mode, timed);
     }
     void no_fix() override { emit client_.no_fix(); }

@@ -1,6 +1,7 @@
 #pragma once
 // A client of gpsd, the daemon that shares GPS receivers on Linux: asks for
-// its JSON reports and passes on each position report. The socket is read on
+// its JSON reports, hands each timed fix to the trail it feeds and passes on
+// each position report. The socket is read on
 // the event loop, a line at a time, never blocking the windows.
 #include <QByteArray>
 #include <QObject>
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 
+#include "desk/serial/breadcrumb_sink.h"
 #include "desk/serial/qt/gpsd_reports.h"
 
 namespace quill {
@@ -32,10 +34,14 @@ public:
     void set_retry_interval(int milliseconds) { m_retry.setInterval(milliseconds); }
     const QString& host() const { return m_host; }
     quint16 port() const { return m_port; }
+    // The trail that receives a breadcrumb for each timed fix (none: null).
+    void set_trail(breadcrumb_sink* trail) { m_trail = trail; }
+    breadcrumb_sink* trail() const { return m_trail; }
 
 signals:
-    // A report with a 2D (mode 2) or 3D (mode 3) fix; timed is false when
-    // the receiver gave no time (time is then when it came).
+    // A report with a 2D (mode 2) or 3D (mode 3) fix, after its breadcrumb
+    // went to the trail; timed is false when the receiver gave no time (time
+    // is then when it came, and the fix made no breadcrumb).
     void position(int64_t time, int32_t lat, int32_t lon, int mode, bool timed);
     // A report without a fix.
     void no_fix();
@@ -54,6 +60,7 @@ private:
     QString m_host;
     quint16 m_port = 0;
     gpsd_reports m_reports;
+    breadcrumb_sink* m_trail = nullptr;
     bool m_active = false;
     bool m_lossReported = false;  // since the last connection
 };

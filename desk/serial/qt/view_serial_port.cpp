@@ -35,9 +35,9 @@ void add_row(QListWidget* list, const QString& text)
 
 }  // namespace
 
-view_serial_port::view_serial_port(monitor_link& link, std::unique_ptr<breadcrumb_sink> trail, user_interaction& ui,
+view_serial_port::view_serial_port(monitor_link& link, breadcrumb_sink& trail, user_interaction& ui,
                                    QWidget* parent)
-    : QWidget(parent), m_trail(std::move(trail)), m_monitor(link, *this, *m_trail, ui)
+    : QWidget(parent), m_monitor(link, *this, trail, ui)
 {
     setObjectName("view_serial_port");
     build_form();

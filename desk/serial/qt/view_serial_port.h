@@ -42,7 +42,7 @@ public:
     static constexpr int tick_ms = 100;
 
     // trail receives the handheld's points (the document's trail).
-    view_serial_port(monitor_link& link, std::unique_ptr<breadcrumb_sink> trail, user_interaction& ui,
+    view_serial_port(monitor_link& link, breadcrumb_sink& trail, user_interaction& ui,
                      QWidget* parent = nullptr);
     ~view_serial_port() override;
 
@@ -85,7 +85,6 @@ private:
     QCheckBox* m_flags[7] = {};
     QMenu* m_contextMenu = nullptr;
     QBasicTimer m_timer;
-    std::unique_ptr<breadcrumb_sink> m_trail;
     serial_monitor m_monitor;
 };
 
