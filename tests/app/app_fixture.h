@@ -14,23 +14,10 @@
 #include "desk/app/app_quilldesk.h"
 #include "desk/mapdata/quill_settings.h"
 #include "platform/settings_store.h"
+#include "support/modal_answers.h"
 #include "support/temp_dir.h"
 
 namespace quill::test {
-
-// Runs action on the next modal dialog of class Dialog once it shows.
-template <class Dialog, class Action>
-void when_modal(Action action)
-{
-    QTimer::singleShot(0, [action] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            when_modal<Dialog>(action);
-            return;
-        }
-        action(dialog);
-    });
-}
 
 // An empty map folder: an index without counties and no outlines.
 inline void write_empty_map(const temp_dir& dir)

@@ -10,6 +10,21 @@
 
 namespace quill::test {
 
+// Runs action on the next modal dialog of class Dialog once it shows; for a
+// dialog that is sure to show (modal_answers below for one that may not).
+template <class Dialog, class Action>
+void when_modal(Action action)
+{
+    QTimer::singleShot(0, [action] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            when_modal<Dialog>(action);
+            return;
+        }
+        action(dialog);
+    });
+}
+
 class modal_answers {
 public:
     ~modal_answers() { *alive_ = false; }
