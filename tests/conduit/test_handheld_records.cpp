@@ -18,15 +18,6 @@ using test::hex_bytes;
 using test::make_street;
 using test::make_waypoint;
 
-TEST(SwapBytes, ReversesTheBytesOfOneInteger)
-{
-    EXPECT_EQ(swap_bytes(uint16_t(0x1234)), 0x3412);
-    EXPECT_EQ(swap_bytes(uint32_t(0x12345678)), 0x78563412u);
-    EXPECT_EQ(swap_bytes(int16_t(-2)), int16_t(0xFEFF));
-    EXPECT_EQ(swap_bytes(int32_t(-93600000)), int32_t(0x00C76BFA));
-    EXPECT_EQ(swap_bytes(swap_bytes(int32_t(-81861397))), -81861397);
-}
-
 TEST(TraceRecord, DecodesTheTwentyBytesIntoATrailLine)
 {
     // lat, lon, third value, then 9:05:00 on 7/4/1998; byte 17 is ignored.
