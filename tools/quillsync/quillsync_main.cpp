@@ -13,8 +13,8 @@
 #include "platform/file_names.h"
 #include "platform/palm_database.h"
 #include "platform/pilot_discovery.h"
+#include "platform/qt/qsettings_store.h"
 #include "platform/sync_manager/sync_manager.h"
-#include "pilot_settings_store.h"
 
 #include <QCoreApplication>
 
@@ -539,7 +539,7 @@ int main(int argc, char** argv)
     case parse_result::error: return usage(error);
     case parse_result::run: break;
     }
-    pilot_settings_store settings;
+    qsettings_store settings(pilot_settings_organisation, pilot_settings_application);
     if (args.command == "init")
         return run_init(args, settings);
     if (args.command == "sync")
