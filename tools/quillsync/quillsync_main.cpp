@@ -492,24 +492,11 @@ int run_record_trace(const arguments& args, settings_store& settings)
             line.pop_back();
         if (line.empty())
             continue;
-        int month, day, year, hour, minute, second;
-        long lat, lon, third = 0;
-        const int fields = std::sscanf(line.c_str(), "%d/%d/%d,%d:%d:%d,%ld,%ld,%ld", &month, &day, &year, &hour,
-                                       &minute, &second, &lat, &lon, &third);
-        if (fields < 8) {
+        trace_point point;
+        if (!parse_trace_line(line, point)) {
             std::fprintf(stderr, "quillsync: %s line %d is no trail line\n", csv.c_str(), line_number);
             return 1;
         }
-        trace_point point;
-        point.month = uint8_t(month);
-        point.day = uint8_t(day);
-        point.year = uint16_t(year);
-        point.hour = uint8_t(hour);
-        point.minute = uint8_t(minute);
-        point.seconds = uint8_t(second);
-        point.first = int32_t(lat);
-        point.second = int32_t(lon);
-        point.third = int32_t(third);
         palm_record record;
         record.attributes = palm_record_dirty;
         record.unique_id = db.fresh_unique_id();
