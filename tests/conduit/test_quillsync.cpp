@@ -22,20 +22,13 @@ using test::write_file_bytes;
 class QuillSync : public testing::Test {
 protected:
     // Runs quillsync with its settings under the test's folder; answers the
-    // exit status and leaves the output in `output`.
+    // exit status and leaves standard output, then standard error, in
+    // `output`.
     int quillsync(const std::string& arguments)
     {
-        const std::string command = "XDG_CONFIG_HOME='" + dir.file("config") + "' LSAN_OPTIONS='suppressions=" +
-                                    QUILL_LSAN_SUPPRESSIONS + "' '" + QUILL_SYNC_PROGRAM + "' " + arguments +
-                                    " 2>&1";
-        std::FILE* pipe = popen(command.c_str(), "r");
-        output.clear();
-        char buffer[4096];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, got);
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const test::program_run run = test::run_program(QUILL_SYNC_PROGRAM, arguments, dir.file("config"), dir);
+        output = run.out + run.err;
+        return run.status;
     }
     std::vector<std::vector<uint8_t>> records(const std::string& path)
     {
