@@ -38,6 +38,8 @@ inline void put_le32(unsigned char* p, uint32_t v)
 }
 
 inline uint16_t get_be16(const unsigned char* p) { return uint16_t((p[0] << 8) | p[1]); }
+// A 24-bit field, as the record ids of a Palm database.
+inline uint32_t get_be24(const unsigned char* p) { return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]; }
 inline uint32_t get_be32(const unsigned char* p)
 {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
@@ -46,6 +48,13 @@ inline void put_be16(unsigned char* p, uint16_t v)
 {
     p[0] = uint8_t(v >> 8);
     p[1] = uint8_t(v);
+}
+// The low 24 bits of v.
+inline void put_be24(unsigned char* p, uint32_t v)
+{
+    p[0] = uint8_t(v >> 16);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v);
 }
 inline void put_be32(unsigned char* p, uint32_t v)
 {

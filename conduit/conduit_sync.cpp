@@ -91,6 +91,25 @@ std::string format_trace_line(const trace_point& p)
                        p.minute, p.seconds, long(p.first), long(p.second), long(p.third));
 }
 
+bool parse_trace_line(const std::string& line, trace_point& p)
+{
+    int month, day, year, hour, minute, second;
+    long lat, lon, third = 0;
+    if (std::sscanf(line.c_str(), "%d/%d/%d,%d:%d:%d,%ld,%ld,%ld", &month, &day, &year, &hour, &minute, &second, &lat,
+                    &lon, &third) < 8)
+        return false;
+    p.month = uint8_t(month);
+    p.day = uint8_t(day);
+    p.year = uint16_t(year);
+    p.hour = uint8_t(hour);
+    p.minute = uint8_t(minute);
+    p.seconds = uint8_t(second);
+    p.first = int32_t(lat);
+    p.second = int32_t(lon);
+    p.third = int32_t(third);
+    return true;
+}
+
 void report_sync_error(long code, const std::string& step, const std::string& database_name)
 {
     switch (code) {
@@ -178,29 +197,83 @@ bool clear_remote_database(uint8_t handle, const std::string& database_name)
     return true;
 }
 
-// Writes one encoded record as a new record (id 0) of the open database;
-// a failure is reported under step and answers false.
-static bool write_new_record(raw_record& record, std::vector<uint8_t> buffer, const char* step)
+namespace {
+
+// Writes encoded records as new records (id 0) of one open database.
+class new_record_writer {
+public:
+    explicit new_record_writer(uint8_t handle)
+    {
+        std::memset(&record_, 0, sizeof record_);
+        record_.handle = handle;
+    }
+    // A failure is reported under step and answers false.
+    bool write(std::vector<uint8_t> buffer, const char* step)
+    {
+        record_.record_id = 0;
+        record_.record_size = uint32_t(buffer.size());
+        record_.total_bytes = uint16_t(buffer.size());
+        record_.buffer = buffer.data();
+        const long code = sync_write_record(&record_);
+        record_.buffer = nullptr;
+        if (code) {
+            report_sync_error(code, step, "");
+            return false;
+        }
+        return true;
+    }
+
+private:
+    raw_record record_;
+};
+
+// One exchange file and the handheld database it is loaded into.
+template <class item>
+struct upload {
+    const char* step;  // the name the log gives the upload
+    const char* database;
+    const char* file_name;
+    const char* previous_suffix;  // of the loaded file, kept aside
+    bool (*read)(const std::string& directory, const std::string& file_name, typed_list<item>& items,
+                 std::string& error_text);
+    bool (*write)(uint8_t handle, const typed_list<item>& items);
+};
+
+// Reads the exchange file, empties the database and writes the file's
+// records into it; true when the file was read and the database emptied.
+template <class item>
+bool run_upload(const sync_properties& properties, const upload<item>& kind)
 {
-    record.record_id = 0;
-    record.record_size = uint32_t(buffer.size());
-    record.total_bytes = uint16_t(buffer.size());
-    record.buffer = buffer.data();
-    const long code = sync_write_record(&record);
-    record.buffer = nullptr;
-    if (code) {
-        report_sync_error(code, step, "");
+    const std::string path = property_text(properties.Path, sizeof properties.Path);
+    const std::string localname = property_text(properties.localname, sizeof properties.localname);
+    uint8_t handle = 0;
+    if (const long code = sync_open_database(kind.database, 0, &handle, mode_write)) {
+        report_sync_error(code, kind.step, kind.database);
         return false;
     }
-    return true;
+    conduit_log(format_text("***%s m_RemoteName=%s Path=%s localname=%s", kind.step, kind.database, path.c_str(),
+                            localname.c_str()));
+    typed_list<item> items;
+    std::string error_text;
+    if (kind.read(path, kind.file_name, items, error_text) && clear_remote_database(handle, kind.database)) {
+        sync_reset_sync_flags(handle);
+        kind.write(handle, items);
+        keep_previous(path, kind.file_name, kind.previous_suffix, kind.step);
+        sync_close_database(handle);
+        return true;
+    }
+    // One entry, empty when only the clear failed (its failure is logged above).
+    conduit_log(error_text);
+    sync_close_database(handle);
+    return false;
 }
+
+}  // namespace
 
 bool write_place_database(uint8_t handle, const typed_list<upload_street>& streets)
 {
     conduit_log("write place database");
-    raw_record record;
-    std::memset(&record, 0, sizeof record);
-    record.handle = handle;
+    new_record_writer out(handle);
     for (const upload_street& street : streets) {
         if (street.node_count > max_street_nodes) {
             conduit_log(format_text("ERROR, street has too many nodes %s", street.name_text().c_str()));
@@ -215,7 +288,7 @@ bool write_place_database(uint8_t handle, const typed_list<upload_street>& stree
             conduit_log(format_text("ERROR, street has no road layer %s", street.name_text().c_str()));
             continue;
         }
-        if (!write_new_record(record, encode_place_record(street), "write_place_database"))
+        if (!out.write(encode_place_record(street), "write_place_database"))
             return false;
     }
     return true;
@@ -224,66 +297,23 @@ bool write_place_database(uint8_t handle, const typed_list<upload_street>& stree
 bool write_waypoint_database(uint8_t handle, const typed_list<upload_waypoint>& waypoints)
 {
     conduit_log("Waypoint upsync");
-    raw_record record;
-    std::memset(&record, 0, sizeof record);
-    record.handle = handle;
-    for (const upload_waypoint& waypoint : waypoints) {
-        if (!write_new_record(record, encode_waypoint_record(waypoint), "write_waypoint_database"))
+    new_record_writer out(handle);
+    for (const upload_waypoint& waypoint : waypoints)
+        if (!out.write(encode_waypoint_record(waypoint), "write_waypoint_database"))
             return false;
-    }
     return true;
 }
 
 bool sync_place_database(const sync_properties& properties)
 {
-    const std::string path = property_text(properties.Path, sizeof properties.Path);
-    const std::string localname = property_text(properties.localname, sizeof properties.localname);
-    uint8_t handle = 0;
-    if (const long code = sync_open_database("PlaceDB", 0, &handle, mode_write)) {
-        report_sync_error(code, "sync_place_database", "PlaceDB");
-        return false;
-    }
-    conduit_log(format_text("***sync_place_database m_RemoteName=%s Path=%s localname=%s", "PlaceDB", path.c_str(),
-                            localname.c_str()));
-    typed_list<upload_street> streets;
-    std::string error_text;
-    if (read_upload_map(path, "place.dat", streets, error_text) && clear_remote_database(handle, "PlaceDB")) {
-        sync_reset_sync_flags(handle);
-        write_place_database(handle, streets);
-        keep_previous(path, "place.dat", " previous map", "sync_place_database");
-        sync_close_database(handle);
-        return true;
-    }
-    // One entry, empty when only the clear failed (its failure is logged above).
-    conduit_log(error_text);
-    sync_close_database(handle);
-    return false;
+    return run_upload<upload_street>(properties, {"sync_place_database", "PlaceDB", "place.dat", " previous map",
+                                                  read_upload_map, write_place_database});
 }
 
 void sync_waypoints(const sync_properties& properties)
 {
-    const std::string path = property_text(properties.Path, sizeof properties.Path);
-    const std::string localname = property_text(properties.localname, sizeof properties.localname);
-    uint8_t handle = 0;
-    if (const long code = sync_open_database("WaypointDB", 0, &handle, mode_write)) {
-        report_sync_error(code, "sync_waypoints", "WaypointDB");
-        return;
-    }
-    conduit_log(format_text("***sync_waypoints m_RemoteName=%s Path=%s localname=%s", "WaypointDB", path.c_str(),
-                            localname.c_str()));
-    typed_list<upload_waypoint> waypoints;
-    std::string error_text;
-    if (read_upload_waypoints(path, "waypoint.dat", waypoints, error_text) &&
-        clear_remote_database(handle, "WaypointDB")) {
-        sync_reset_sync_flags(handle);
-        write_waypoint_database(handle, waypoints);
-        keep_previous(path, "waypoint.dat", " previous set", "sync_waypoints");
-        sync_close_database(handle);
-        return;
-    }
-    // One entry, empty when only the clear failed (its failure is logged above).
-    conduit_log(error_text);
-    sync_close_database(handle);
+    run_upload<upload_waypoint>(properties, {"sync_waypoints", "WaypointDB", "waypoint.dat", " previous set",
+                                             read_upload_waypoints, write_waypoint_database});
 }
 
 }  // namespace quill

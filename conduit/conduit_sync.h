@@ -10,6 +10,10 @@ namespace quill {
 
 // The trail line of one trace point, with its line end.
 std::string format_trace_line(const trace_point& point);
+// The trace point of a trail line (its line end and third number may be
+// missing), taken as written; false when the line lacks the date, the time,
+// the latitude or the longitude.
+bool parse_trace_line(const std::string& line, trace_point& point);
 
 // Rewrites the trail file from the trace database when that holds records.
 void read_trace_database(const sync_properties& properties);

@@ -1,21 +1,11 @@
 #include "conduit/handheld_records.h"
 
+#include "common/byte_order.h"
+
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace quill {
-
-// The conversion is a plain reversal: the desktop is little-endian.
-static_assert(std::endian::native == std::endian::little, "swap_bytes converts from a little-endian desktop");
-
-uint16_t swap_bytes(uint16_t value) { return uint16_t((value >> 8) | (value << 8)); }
-uint32_t swap_bytes(uint32_t value)
-{
-    return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
-}
-int16_t swap_bytes(int16_t value) { return int16_t(swap_bytes(uint16_t(value))); }
-int32_t swap_bytes(int32_t value) { return int32_t(swap_bytes(uint32_t(value))); }
 
 void upload_street::set_name(const std::string& text)
 {
@@ -26,21 +16,30 @@ void upload_street::set_name(const std::string& text)
 
 namespace {
 
+// The handheld keeps every integer of a record big-endian; signed values
+// keep their two's-complement bits.
 template <class T>
 void put(uint8_t*& p, T value)
 {
-    const T swapped = swap_bytes(value);
-    std::memcpy(p, &swapped, sizeof swapped);
-    p += sizeof swapped;
+    static_assert(sizeof(T) == 2 || sizeof(T) == 4);
+    if constexpr (sizeof(T) == 2)
+        put_be16(p, uint16_t(value));
+    else
+        put_be32(p, uint32_t(value));
+    p += sizeof(T);
 }
 
 template <class T>
 T get(const uint8_t*& p)
 {
-    T raw;
-    std::memcpy(&raw, p, sizeof raw);
-    p += sizeof raw;
-    return swap_bytes(raw);
+    static_assert(sizeof(T) == 2 || sizeof(T) == 4);
+    T value;
+    if constexpr (sizeof(T) == 2)
+        value = T(get_be16(p));
+    else
+        value = T(get_be32(p));
+    p += sizeof(T);
+    return value;
 }
 
 bool fits_16(int64_t delta) { return delta >= -32768 && delta <= 32767; }

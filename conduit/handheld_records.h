@@ -1,8 +1,7 @@
 #pragma once
 // The three handheld record kinds: trace records read from the handheld,
 // street records for PlaceDB and waypoint records for WaypointDB. The
-// handheld keeps integers big-endian; every integer crossing a record goes
-// through swap_bytes.
+// handheld keeps integers big-endian (common/byte_order.h packs them).
 #include "common/geo_types.h"
 #include "common/linked_list.h"
 
@@ -11,11 +10,6 @@
 #include <vector>
 
 namespace quill {
-
-uint16_t swap_bytes(uint16_t value);
-uint32_t swap_bytes(uint32_t value);
-int16_t swap_bytes(int16_t value);
-int32_t swap_bytes(int32_t value);
 
 constexpr size_t trace_record_size = 20;
 constexpr int max_street_nodes = 500;

@@ -144,7 +144,7 @@ bool parse_palm_database(const uint8_t* bytes, size_t size, palm_database& db, s
         const uint8_t* e = bytes + palm_header_size + i * palm_record_entry_size;
         palm_record& r = db.records[i];
         r.attributes = e[4];
-        r.unique_id = (uint32_t(e[5]) << 16) | (uint32_t(e[6]) << 8) | e[7];
+        r.unique_id = get_be24(e + 5);
         const size_t end = i + 1 < count ? offsets[i + 1] : size;
         r.data.assign(bytes + offsets[i], bytes + end);
     }
@@ -211,9 +211,7 @@ std::vector<uint8_t> build_palm_database(const palm_database& db)
         uint8_t* e = out.data() + palm_header_size + i * palm_record_entry_size;
         put_be32(e, uint32_t(offset));
         e[4] = r.attributes;
-        e[5] = uint8_t(r.unique_id >> 16);
-        e[6] = uint8_t(r.unique_id >> 8);
-        e[7] = uint8_t(r.unique_id);
+        put_be24(e + 5, r.unique_id);
         std::copy(r.data.begin(), r.data.end(), out.begin() + offset);
         offset += r.data.size();
     }

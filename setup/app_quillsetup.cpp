@@ -1,7 +1,5 @@
 #include "setup/app_quillsetup.h"
 
-#include <QSettings>
-
 #include "platform/pilot_discovery.h"
 #include "platform/qt/qsettings_store.h"
 #include "setup/dialog_installer.h"
@@ -10,12 +8,9 @@ namespace quill {
 
 bool write_install_flag(const std::string& key)
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "U.S. Robotics", "Pilot Desktop");
-    if (!settings.isWritable())
-        return false;
-    settings.setValue(QString::fromStdString(std::string(pilot_hotsync_section) + "/" + key), 1);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    qsettings_store settings(pilot_settings_organisation, pilot_settings_application);
+    settings.set_int(pilot_hotsync_section, key, 1);
+    return settings.flush();
 }
 
 app_quillsetup::app_quillsetup(std::string source_dir)
@@ -25,7 +20,7 @@ app_quillsetup::app_quillsetup(std::string source_dir)
 
 int app_quillsetup::run()
 {
-    qsettings_store pilot_settings("U.S. Robotics", "Pilot Desktop");
+    qsettings_store pilot_settings(pilot_settings_organisation, pilot_settings_application);
     dialog_installer dialog(state, pilot_settings, write_install_flag);
     dialog.initialise();
     dialog.exec();

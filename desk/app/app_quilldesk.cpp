@@ -38,7 +38,7 @@ const char recent_section[] = "Recent File List";
 
 app_quilldesk::app_quilldesk()
     : m_ownStore(std::make_unique<qsettings_store>()),
-      m_ownPilotStore(std::make_unique<qsettings_store>("U.S. Robotics", "Pilot Desktop")),
+      m_ownPilotStore(std::make_unique<qsettings_store>(pilot_settings_organisation, pilot_settings_application)),
       m_store(*m_ownStore),
       m_pilotStore(*m_ownPilotStore)
 {

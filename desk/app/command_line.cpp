@@ -1,9 +1,8 @@
 #include "desk/app/command_line.h"
 
-#include <cstdio>
-
-#include <QCommandLineParser>
 #include <QCoreApplication>
+
+#include "platform/qt/command_line_parser.h"
 
 namespace quill {
 
@@ -11,25 +10,13 @@ namespace {
 
 const char maintenance_option[] = "maintenance";
 
-void describe(QCommandLineParser& parser)
+void describe(command_line_parser& line)
 {
-    QCoreApplication::setApplicationName("quilldesk");
-    QCoreApplication::setApplicationVersion("1.0");
     // "-style fusion" as the toolkit writes its options, not as -s -t -y...
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription("Street maps of the United States from TIGER/Line data.");
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addOption(QCommandLineOption(maintenance_option,
-                                        "The map's context menu offers the map preparation commands."));
-    parser.addPositionalArgument("trail", "A breadcrumb trail file (.csv) to open.", "[trail.csv]");
-}
-
-void print(std::FILE* to, const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-    std::fflush(to);
+    line.parser().setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    line.parser().setApplicationDescription("Street maps of the United States from TIGER/Line data.");
+    line.add_options({{maintenance_option, "The map's context menu offers the map preparation commands."}});
+    line.parser().addPositionalArgument("trail", "A breadcrumb trail file (.csv) to open.", "[trail.csv]");
 }
 
 // The options the toolkit takes for itself before the program sees them.
@@ -43,23 +30,6 @@ bool toolkit_option(const QString& name)
     return names.contains(name);
 }
 
-// --help and --version, when asked for.
-std::optional<int> answer(const QCommandLineParser& parser)
-{
-    if (parser.isSet("help")) {
-        // Without an application object the parser cannot know our name.
-        QString text = parser.helpText();
-        text.replace("<executable_name>", QCoreApplication::applicationName());
-        print(stdout, text);
-        return 0;
-    }
-    if (parser.isSet("version")) {
-        print(stdout, QCoreApplication::applicationName() + ' ' + QCoreApplication::applicationVersion() + '\n');
-        return 0;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<int> answer_without_display(int argc, char** argv)
@@ -67,40 +37,30 @@ std::optional<int> answer_without_display(int argc, char** argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    QCommandLineParser parser;
-    describe(parser);
-    if (!parser.parse(arguments)) {
-        // The toolkit's own options (-platform, -style...) are unknown here
-        // and left to the full parse; any other is refused at once.
-        command_line ignored;
-        for (const QString& name : parser.unknownOptionNames())
-            if (!toolkit_option(name))
-                return parse_command_line(arguments, ignored);
-    }
-    if (parser.isSet("help-all")) {
+    command_line_parser line("quilldesk");
+    describe(line);
+    if (arguments.contains("--help-all")) {
         // The toolkit's options are listed by the parser of an application.
+        QCoreApplication::setApplicationName("quilldesk");
         QCoreApplication application(argc, argv);
-        parser.process(application);
+        line.parser().process(application);
     }
-    return answer(parser);
+    // The toolkit's own options (-platform, -style...) are unknown here and
+    // left to the application object; any other is refused at once.
+    return line.parse(arguments, toolkit_option);
 }
 
 std::optional<int> parse_command_line(const QStringList& arguments, command_line& result)
 {
-    QCommandLineParser parser;
-    describe(parser);
-    if (!parser.parse(arguments)) {
-        print(stderr, "quilldesk: " + parser.errorText() + "\n");
-        return 1;
-    }
-    if (auto status = answer(parser))
+    command_line_parser line("quilldesk");
+    describe(line);
+    if (auto status = line.parse(arguments))
         return status;
-    result.maintenance = parser.isSet(maintenance_option);
-    result.files = parser.positionalArguments();
-    if (result.files.size() > 1) {
-        print(stderr, "quilldesk: only one trail file can be opened at start\n");
-        return 1;
-    }
+    result.maintenance = line.is_set(maintenance_option);
+    for (const std::string& file : line.positional())
+        result.files << QString::fromLocal8Bit(file.c_str());
+    if (result.files.size() > 1)
+        return line.usage_error("only one trail file can be opened at start");
     return std::nullopt;
 }
 

@@ -16,8 +16,8 @@ namespace quill {
 
 namespace {
 
-// The areas of one state: area numbers (and codes) as recorded, up to the
-// limit, and how many the file gave.
+// The areas of one state: area numbers and their codes as recorded, up to
+// the limit, and how many the file gave.
 struct state_areas {
     std::vector<long> areas;
     std::vector<long> codes;
@@ -81,11 +81,59 @@ bool write_outlines(const std::string& path, const state_outline_list& outlines)
     return !ec;
 }
 
-long area_of_iowa(const area_table& table, long& first)
+// Reads the area file into the table, each area under the state of its code
+// (state_of), at most `limit` per state, and reports the state with the most
+// areas (by the code of its area that made it so) and Iowa's. False when the
+// file cannot be opened.
+bool read_area_table(const std::string& path, long (*state_of)(long code), int limit, area_table& table,
+                     std::string& report)
 {
+    text_line_reader file;
+    if (!file.open(path))
+        return false;
+    long largest = 0, largest_code = 0;
+    area_record record;
+    while (read_area_record(file, record, report)) {
+        const long state = state_of(record.code);
+        // Codes outside the table's states are not states of the map.
+        if (!in_range(state))
+            continue;
+        state_areas& s = table[size_t(state)];
+        if (s.areas.size() < size_t(limit)) {
+            s.areas.push_back(record.area);
+            s.codes.push_back(record.code);
+        }
+        ++s.count;
+        if (s.count > largest) {
+            largest = s.count;
+            largest_code = record.code;
+        }
+    }
     const state_areas& iowa = table[19];
-    first = iowa.areas.empty() ? 0 : iowa.areas.front();
-    return iowa.count;
+    report += format_text("Max. %ld polygons in state %ld. Iowa %ld first=%ld\r\n", largest, largest_code, iowa.count,
+                          iowa.areas.empty() ? 0 : iowa.areas.front());
+    return true;
+}
+
+// Hands each boundary line of the geometry file, with the areas on its left
+// and right, to `take`, under a progress window that counts the lines, until
+// the end of the file or Cancel. False when the file cannot be opened.
+template <class take_line>
+bool read_geo_lines(const std::string& path, user_interaction& ui, std::string& report, take_line take)
+{
+    text_line_reader geo;
+    if (!geo.open(path))
+        return false;
+    auto progress = ui.open_progress(true);
+    state_outline line;
+    long left = 0, right = 0, lines = 0;
+    while (!progress->poll() && read_geo_line(geo, line, left, right, report)) {
+        ++lines;
+        if (lines % 1000 == 0)
+            progress->set_status(format_text("%ld", lines));
+        take(line, left, right);
+    }
+    return true;
 }
 
 // Joins the arcs of one state: sweeps while a sweep shortened the list; an
@@ -125,64 +173,33 @@ bool strip_keeps(const geo_point& p)
 bool process_state_boundaries(const std::string& area_path, const std::string& geo_path, const std::string& data_dir,
                               user_interaction& ui, std::string* report_out)
 {
-    text_line_reader areas_file;
-    if (!areas_file.open(area_path))
-        return false;
     std::string report;
     area_table table;
-    long largest = 0;
-    int largest_state = 0;
-    area_record record;
-    while (read_area_record(areas_file, record, report)) {
-        // Codes outside the table's states are not states of the map.
-        if (!in_range(record.code))
-            continue;
-        state_areas& s = table[size_t(record.code)];
-        if (s.areas.size() < size_t(state_areas_per_state))
-            s.areas.push_back(record.area);
-        ++s.count;
-        if (s.count > largest) {
-            largest = s.count;
-            largest_state = int(record.code);
-        }
-    }
-    areas_file.close();
-    long iowa_first = 0;
-    const long iowa = area_of_iowa(table, iowa_first);
-    report += format_text("Max. %ld polygons in state %d. Iowa %ld first=%ld\r\n", largest, largest_state, iowa,
-                          iowa_first);
+    if (!read_area_table(area_path, [](long code) { return code; }, state_areas_per_state, table, report))
+        return false;
 
     std::array<state_outline_list, boundary_state_count + 1> arcs;
-    text_line_reader geo;
-    if (!geo.open(geo_path)) {
-        report += "ERROR, Unable to open geo file " + geo_path + "\r\n";
-    } else {
-        const area_lookup lookup(table);
-        auto progress = ui.open_progress(true);
-        std::array<state_outline*, boundary_state_count + 1> tails{};
-        state_outline line;
-        long left = 0, right = 0, lines = 0;
-        while (!progress->poll() && read_geo_line(geo, line, left, right, report)) {
-            ++lines;
-            if (lines % 1000 == 0)
-                progress->set_status(format_text("%ld", lines));
-            if (line.points.empty())
-                continue;  // nothing to join or draw
-            bool wanted[boundary_state_count + 1] = {};
-            for (long area : {left, right})
-                if (const auto* places = lookup.find(area))
-                    for (const area_lookup::place& p : *places)
-                        wanted[p.state] = true;
-            for (int s = 1; s <= boundary_state_count; ++s) {
-                if (!wanted[s])
-                    continue;
-                auto copy = std::make_unique<state_outline>();
-                copy->copy_from(line);
-                copy->state = s;
-                tails[size_t(s)] = arcs[size_t(s)].insert_after(std::move(copy), tails[size_t(s)]);
-            }
+    std::array<state_outline*, boundary_state_count + 1> tails{};
+    const area_lookup lookup(table);
+    const bool geo_read = read_geo_lines(geo_path, ui, report, [&](const state_outline& line, long left, long right) {
+        if (line.points.empty())
+            return;  // nothing to join or draw
+        bool wanted[boundary_state_count + 1] = {};
+        for (long area : {left, right})
+            if (const auto* places = lookup.find(area))
+                for (const area_lookup::place& p : *places)
+                    wanted[p.state] = true;
+        for (int s = 1; s <= boundary_state_count; ++s) {
+            if (!wanted[s])
+                continue;
+            auto copy = std::make_unique<state_outline>();
+            copy->copy_from(line);
+            copy->state = s;
+            tails[size_t(s)] = arcs[size_t(s)].insert_after(std::move(copy), tails[size_t(s)]);
         }
-    }
+    });
+    if (!geo_read)
+        report += "ERROR, Unable to open geo file " + geo_path + "\r\n";
 
     state_outline_list result;
     state_outline* tail = nullptr;
@@ -222,71 +239,36 @@ bool process_state_boundaries(const std::string& area_path, const std::string& g
 bool process_county_boundaries(const std::string& area_path, const std::string& geo_path, county_list& index,
                                user_interaction& ui, std::string* report_out)
 {
-    text_line_reader areas_file;
-    if (!areas_file.open(area_path))
-        return false;
     std::string report;
     area_table table;
-    long largest = 0, largest_code = 0;
-    area_record record;
-    while (read_area_record(areas_file, record, report)) {
-        const long state = record.code / 1000;
-        if (!in_range(state))
-            continue;
-        state_areas& s = table[size_t(state)];
-        if (s.areas.size() < size_t(county_areas_per_state)) {
-            s.areas.push_back(record.area);
-            s.codes.push_back(record.code);
-        }
-        ++s.count;
-        if (s.count > largest) {
-            largest = s.count;
-            largest_code = record.code;
-        }
-    }
-    areas_file.close();
-    long iowa_first = 0;
-    const long iowa = area_of_iowa(table, iowa_first);
-    report += format_text("Max. %ld polygons in state %ld. Iowa %ld first=%ld\r\n", largest, largest_code, iowa,
-                          iowa_first);
+    if (!read_area_table(area_path, [](long code) { return code / 1000; }, county_areas_per_state, table, report))
+        return false;
 
-    text_line_reader geo;
-    bool ok = true;
-    if (geo.open(geo_path)) {
-        const area_lookup lookup(table);
-        auto progress = ui.open_progress(true);
-        state_outline line;
-        long left = 0, right = 0, lines = 0;
-        while (!progress->poll() && read_geo_line(geo, line, left, right, report)) {
-            ++lines;
-            if (lines % 1000 == 0)
-                progress->set_status(format_text("%ld", lines));
-            // The first state holding either area, and its first such area.
-            const area_lookup::place* best = nullptr;
-            for (long area : {left, right})
-                if (const auto* places = lookup.find(area)) {
-                    const area_lookup::place& p = places->front();
-                    if (!best || p.state < best->state || (p.state == best->state && p.index < best->index))
-                        best = &p;
-                }
-            if (!best)
-                continue;
-            const long code = table[size_t(best->state)].codes[best->index];
-            county_index_entry* entry = find_county(index, int32_t(code / 1000), int32_t(code % 1000));
-            if (!entry) {
-                report += format_text("No county for polygon Left:%ld Right:%ld\r\n", left, right);
-                continue;
+    const area_lookup lookup(table);
+    const bool ok = read_geo_lines(geo_path, ui, report, [&](const state_outline& line, long left, long right) {
+        // The first state holding either area, and its first such area.
+        const area_lookup::place* best = nullptr;
+        for (long area : {left, right})
+            if (const auto* places = lookup.find(area)) {
+                const area_lookup::place& p = places->front();
+                if (!best || p.state < best->state || (p.state == best->state && p.index < best->index))
+                    best = &p;
             }
-            if (!line.points.empty()) {
-                entry->min_x = std::min(entry->min_x, line.min_x);
-                entry->min_y = std::min(entry->min_y, line.min_y);
-                entry->max_x = std::max(entry->max_x, line.max_x);
-                entry->max_y = std::max(entry->max_y, line.max_y);
-            }
+        if (!best)
+            return;
+        const long code = table[size_t(best->state)].codes[best->index];
+        county_index_entry* entry = find_county(index, int32_t(code / 1000), int32_t(code % 1000));
+        if (!entry) {
+            report += format_text("No county for polygon Left:%ld Right:%ld\r\n", left, right);
+            return;
         }
-    } else {
-        ok = false;
-    }
+        if (!line.points.empty()) {
+            entry->min_x = std::min(entry->min_x, line.min_x);
+            entry->min_y = std::min(entry->min_y, line.min_y);
+            entry->max_x = std::max(entry->max_x, line.max_x);
+            entry->max_y = std::max(entry->max_y, line.max_y);
+        }
+    });
     ui.show_errors("County processing complete", "Click", report);
     if (report_out)
         *report_out = report;

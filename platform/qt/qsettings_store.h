@@ -11,12 +11,16 @@ namespace quill {
 
 constexpr const char* settings_organisation = "Larchmere";
 constexpr const char* settings_application = "quilldesk";
+// Where the handheld's sync software keeps its settings.
+constexpr const char* pilot_settings_organisation = "U.S. Robotics";
+constexpr const char* pilot_settings_application = "Pilot Desktop";
 
 class qsettings_store : public settings_store {
 public:
     // The per-user store of organisation "Larchmere", application "quilldesk".
     qsettings_store();
-    // The per-user store of another program (the handheld's sync software).
+    // The per-user store of another program (the handheld's sync software:
+    // pilot_settings_organisation, pilot_settings_application).
     qsettings_store(const char* organisation, const char* application);
     ~qsettings_store() override;
 

@@ -1,9 +1,11 @@
 // quilldesk's command line, run as a program without any display: what a
-// user sees from --help and --version, and the refusal of what it cannot do.
+// user sees from --help and --version, and the refusal of what it cannot do
+// before any window is needed.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "support/command_line_cases.h"
 #include "support/program_run.h"
 
 namespace quill::test {
@@ -20,29 +22,27 @@ program_run run(const std::string& arguments)
                        scratch.file("config"), scratch);
 }
 
-TEST(quilldesk_command_line, help_and_version_answer_on_standard_output_without_a_display)
+TEST(quilldesk_command_line, answers_help_version_and_usage_errors_without_a_display)
 {
-    for (const char* option : {"--help", "-h"}) {
-        const program_run help = run(option);
-        EXPECT_EQ(help.status, 0) << option;
-        EXPECT_EQ(help.out.rfind("Usage: quilldesk [options] [trail.csv]\n", 0), 0u) << help.out;
-        EXPECT_NE(help.out.find("--maintenance"), std::string::npos);
-        EXPECT_NE(help.out.find("--version"), std::string::npos);
-    }
-    for (const char* option : {"--version", "-v"}) {
-        const program_run version = run(option);
-        EXPECT_EQ(version.status, 0) << option;
-        EXPECT_EQ(version.out, "quilldesk 1.0\n");
-    }
-    // The toolkit's own options may stand before them.
-    EXPECT_EQ(run("-style fusion --version").out, "quilldesk 1.0\n");
-}
-
-TEST(quilldesk_command_line, unknown_options_are_refused_before_any_window)
-{
-    const program_run bogus = run("--bogus");
-    EXPECT_EQ(bogus.status, 1);
-    EXPECT_EQ(bogus.out, "");
+    using test::answer_stream;
+    const answer_stream out = answer_stream::out, err = answer_stream::err;
+    test::expect_command_lines(run,
+                               {
+                                   {"--help", 0, out, "Usage: quilldesk [options] [trail.csv]\n"},
+                                   {"-h", 0, out, "Usage: quilldesk [options] [trail.csv]\n"},
+                                   {"--version", 0, out, "quilldesk 1.0\n"},
+                                   {"-v", 0, out, "quilldesk 1.0\n"},
+                                   // The toolkit's own options may stand before them.
+                                   {"-style fusion --version", 0, out, "quilldesk 1.0\n"},
+                                   {"--bogus", 2, err, "quilldesk: unknown option --bogus\n"},
+                                   {"-bogus trail.csv", 2, err, "quilldesk: unknown option -bogus\n"},
+                                   {"-style fusion --bogus", 2, err, "quilldesk: unknown option --bogus\n"},
+                                   {"--maintenance=1", 2, err, "quilldesk: --maintenance takes no value\n"},
+                               },
+                               "Usage: quilldesk [options] [trail.csv]");
+    const std::string help = run("--help").out;
+    EXPECT_NE(help.find("--maintenance"), std::string::npos) << help;
+    EXPECT_NE(help.find("--version"), std::string::npos) << help;
 }
 
 #endif

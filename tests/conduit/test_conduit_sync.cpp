@@ -2,6 +2,7 @@
 #include "conduit/handheld_fixture.h"
 
 #include "common/text_format.h"
+#include "conduit/conduit_sync.h"
 #include "conduit/handheld_records.h"
 
 #include <gtest/gtest.h>
@@ -43,18 +44,11 @@ std::vector<geo_point> steps(int count, int dx, int dy)
     return nodes;
 }
 
-trace_point crumb(int32_t lat, int32_t lon, int32_t third, int month, int day, int year, int h, int m, int s)
+// The point the handheld recorded for a trail line.
+trace_point crumb(const std::string& line)
 {
     trace_point p;
-    p.first = lat;
-    p.second = lon;
-    p.third = third;
-    p.month = uint8_t(month);
-    p.day = uint8_t(day);
-    p.year = uint16_t(year);
-    p.hour = uint8_t(h);
-    p.minute = uint8_t(m);
-    p.seconds = uint8_t(s);
+    EXPECT_TRUE(parse_trace_line(line, p)) << line;
     return p;
 }
 
@@ -76,8 +70,8 @@ TEST_F(ConduitSync, CarriesTheSubsetWaypointsAndTrailAcross)
                                   "         1,         2," + std::string(300, 'c') + "\r\n"
                                   "        -1,        -2,Home, sweet home\r\n";
     write_file_bytes(qm + "waypoint.dat", waypoints);
-    put_database("QuillTraceDB", {encode_trace_record(crumb(41414938, -81861397, 12, 7, 4, 1998, 9, 5, 0)),
-                                  encode_trace_record(crumb(-1, 2, -3, 12, 31, 2001, 23, 59, 58))});
+    put_database("QuillTraceDB", {encode_trace_record(crumb("07/04/1998,09:05:00,41414938,-81861397,12")),
+                                  encode_trace_record(crumb("12/31/2001,23:59:58,-1,2,-3"))});
 
     ASSERT_EQ(run(), 0);
     const std::string where = "Path=" + qm + " localname=trail.csv";
@@ -160,7 +154,7 @@ TEST_F(ConduitSync, LeavesTheTrailAloneWhenTheHandheldHasNoTrace)
 TEST_F(ConduitSync, SkipsTraceRecordsThatAreNotTwentyBytes)
 {
     put_database("QuillTraceDB", {std::vector<uint8_t>(12, 1), std::vector<uint8_t>(21, 1),
-                                  encode_trace_record(crumb(5, 6, 0, 1, 2, 2003, 4, 5, 6))});
+                                  encode_trace_record(crumb("01/02/2003,04:05:06,5,6,0"))});
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.begin() + 5),
               (std::vector<std::string>{"QuillTraceDB, records:3, size:20",
@@ -171,7 +165,7 @@ TEST_F(ConduitSync, SkipsTraceRecordsThatAreNotTwentyBytes)
 
 TEST_F(ConduitSync, ATrailFileThatCannotBeCreatedStillMarksTheTraceRead)
 {
-    put_database("QuillTraceDB", {encode_trace_record(crumb(1, 2, 3, 1, 1, 2000, 0, 0, 0))});
+    put_database("QuillTraceDB", {encode_trace_record(crumb("01/01/2000,00:00:00,1,2,3"))});
     const std::string gone = dir.dir() + "Ann/gone/";
     std::strcpy(properties.Path, gone.c_str());
     ASSERT_EQ(run(), 0);
@@ -287,7 +281,7 @@ TEST_F(ConduitSync, ReportsCodesByName)
 
 TEST_F(ConduitSync, RefusesATrailNameThatLeavesTheFolder)
 {
-    put_database("QuillTraceDB", {encode_trace_record(crumb(1, 2, 3, 1, 1, 2000, 0, 0, 0))});
+    put_database("QuillTraceDB", {encode_trace_record(crumb("01/01/2000,00:00:00,1,2,3"))});
     std::strcpy(properties.localname, "../escape.csv");
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(log[2], "***read_trace_database: trail file name refused: \"../escape.csv\"");

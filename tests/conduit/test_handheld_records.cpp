@@ -18,15 +18,6 @@ using test::hex_bytes;
 using test::make_street;
 using test::make_waypoint;
 
-TEST(SwapBytes, ReversesTheBytesOfOneInteger)
-{
-    EXPECT_EQ(swap_bytes(uint16_t(0x1234)), 0x3412);
-    EXPECT_EQ(swap_bytes(uint32_t(0x12345678)), 0x78563412u);
-    EXPECT_EQ(swap_bytes(int16_t(-2)), int16_t(0xFEFF));
-    EXPECT_EQ(swap_bytes(int32_t(-93600000)), int32_t(0x00C76BFA));
-    EXPECT_EQ(swap_bytes(swap_bytes(int32_t(-81861397))), -81861397);
-}
-
 TEST(TraceRecord, DecodesTheTwentyBytesIntoATrailLine)
 {
     // lat, lon, third value, then 9:05:00 on 7/4/1998; byte 17 is ignored.
@@ -70,6 +61,44 @@ TEST(TraceRecord, EveryLineTheConduitWritesReadsBackOnTheDesktop)
     for (const breadcrumb& crumb : trail) {
         EXPECT_EQ(crumb.lat, lat++);
         EXPECT_EQ(crumb.lon, -81861397);
+    }
+}
+
+// What the conduit writes, read back into the same point; the third number
+// and the line end may be left off, as a hand-written trail leaves them.
+TEST(trace_line, reads_back_what_the_conduit_writes)
+{
+    trace_point p;
+    p.first = 41414938, p.second = -81861397, p.month = 7, p.day = 4, p.year = 1998, p.hour = 9, p.minute = 5;
+    for (const int32_t third : {0, 12, INT32_MIN, INT32_MAX}) {
+        p.third = third;
+        const std::string line = format_trace_line(p);
+        trace_point back;
+        ASSERT_TRUE(parse_trace_line(line, back)) << line;
+        EXPECT_EQ(format_trace_line(back), line);
+    }
+    struct row {
+        const char* line;
+        bool read;
+        int32_t third;
+    };
+    const row rows[] = {
+        {"07/04/1998,09:05:00,  41414938, -81861397", true, 0},
+        {"07/04/1998,09:05:00,41414938,-81861397,7\n", true, 7},
+        {"07/04/1998,09:05:00,  41414938", false, 0},
+        {"09:05:00,07/04/1998,  41414938, -81861397,     0", false, 0},
+        {"", false, 0},
+    };
+    for (const row& r : rows) {
+        trace_point back;
+        EXPECT_EQ(parse_trace_line(r.line, back), r.read) << r.line;
+        if (r.read) {
+            EXPECT_EQ(back.first, 41414938) << r.line;
+            EXPECT_EQ(back.second, -81861397) << r.line;
+            EXPECT_EQ(back.third, r.third) << r.line;
+            EXPECT_EQ(back.year, 1998) << r.line;
+            EXPECT_EQ(back.seconds, 0) << r.line;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "conduit/handheld_records.h"
 #include "platform/palm_database.h"
 #include "platform/pilot_discovery.h"
+#include "support/command_line_cases.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
@@ -21,20 +22,13 @@ using test::write_file_bytes;
 class QuillSync : public testing::Test {
 protected:
     // Runs quillsync with its settings under the test's folder; answers the
-    // exit status and leaves the output in `output`.
+    // exit status and leaves standard output, then standard error, in
+    // `output`.
     int quillsync(const std::string& arguments)
     {
-        const std::string command = "XDG_CONFIG_HOME='" + dir.file("config") + "' LSAN_OPTIONS='suppressions=" +
-                                    QUILL_LSAN_SUPPRESSIONS + "' '" + QUILL_SYNC_PROGRAM + "' " + arguments +
-                                    " 2>&1";
-        std::FILE* pipe = popen(command.c_str(), "r");
-        output.clear();
-        char buffer[4096];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, got);
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const test::program_run run = test::run_program(QUILL_SYNC_PROGRAM, arguments, dir.file("config"), dir);
+        output = run.out + run.err;
+        return run.status;
     }
     std::vector<std::vector<uint8_t>> records(const std::string& path)
     {
@@ -147,41 +141,37 @@ TEST_F(QuillSync, LastLineSaysWhetherTheSyncSucceeded)
               "Sync failed: the conduit reported errors (see the log above).\n");
 }
 
-TEST_F(QuillSync, HelpVersionAndUsageErrors)
+TEST_F(QuillSync, AnswersHelpVersionAndUsageErrorsOnTheirStreams)
 {
-    for (const char* arguments : {"--help", "sync --help"}) {
-        const test::program_run run = test::run_program(QUILL_SYNC_PROGRAM, arguments, dir.file("config"), dir);
-        EXPECT_EQ(run.status, 0) << arguments;
-        EXPECT_EQ(run.out.rfind("usage: quillsync init", 0), 0u) << arguments;
-        EXPECT_EQ(run.err, "");
-    }
-    const test::program_run version = test::run_program(QUILL_SYNC_PROGRAM, "--version", dir.file("config"), dir);
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "quillsync 1.0\n");
-
-    struct row {
-        const char* arguments;
-        const char* first_line;
-    };
-    const row rows[] = {
-        {"", "quillsync: no command given"},
-        {"--frobnicate", "quillsync: unknown option --frobnicate"},
-        {"--pilot-dir p init", "quillsync: no command given before --pilot-dir"},
-        {"frob", "quillsync: unknown command frob"},
-        {"sync --frobnicate 1", "quillsync: unknown option --frobnicate"},
-        {"sync --user Ann", "quillsync: sync does not take --user"},
-        {"sync --conduit", "quillsync: --conduit needs a value"},
-        {"dump", "quillsync: dump takes 1 database name or .pdb file"},
-        {"sync extra", "quillsync: sync takes no file"},
-        {"init --user Ann", "quillsync: init needs --pilot-dir DIR and at least one --user NAME"},
-    };
-    for (const row& r : rows) {
-        const test::program_run run = test::run_program(QUILL_SYNC_PROGRAM, r.arguments, dir.file("config"), dir);
-        EXPECT_EQ(run.status, 2) << r.arguments;
-        EXPECT_EQ(run.out, "") << r.arguments;
-        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), r.first_line) << r.arguments;
-        EXPECT_NE(run.err.find("\nusage: quillsync"), std::string::npos) << r.arguments;
-    }
+    using test::answer_stream;
+    const answer_stream out = answer_stream::out, err = answer_stream::err;
+    const std::string pilot = "--pilot-dir '" + dir.file("p") + "'";
+    test::expect_command_lines(
+        [this](const std::string& arguments) {
+            return test::run_program(QUILL_SYNC_PROGRAM, arguments, dir.file("config"), dir);
+        },
+        {
+            {"--help", 0, out, "usage: quillsync init"},
+            {"sync --help", 0, out, "usage: quillsync init"},
+            {"--version", 0, out, "quillsync 1.0\n"},
+            {"", 2, err, "quillsync: no command given\n"},
+            {"--frobnicate", 2, err, "quillsync: unknown option --frobnicate\n"},
+            {"--pilot-dir p init", 2, err, "quillsync: no command given before --pilot-dir\n"},
+            {"frob", 2, err, "quillsync: unknown command frob\n"},
+            {"sync --frobnicate 1", 2, err, "quillsync: unknown option --frobnicate\n"},
+            {"sync --user Ann", 2, err, "quillsync: sync does not take --user\n"},
+            {"sync --conduit", 2, err, "quillsync: --conduit needs a value\n"},
+            {"dump", 2, err, "quillsync: dump takes 1 database name or .pdb file\n"},
+            {"sync extra", 2, err, "quillsync: sync takes no file\n"},
+            {"init --user Ann", 2, err, "quillsync: init needs --pilot-dir DIR and at least one --user NAME\n"},
+            {"init " + pilot + " --user Ann --user-number many", 2, err,
+             "quillsync: --user-number needs a number from 0 to 65535, not many\n"},
+            {"init " + pilot + " --user Ann --user-number -1", 2, err,
+             "quillsync: --user-number needs a number from 0 to 65535, not -1\n"},
+            {"init " + pilot + " --user Ann --active Bob", 2, err, "quillsync: --active names no --user: Bob\n"},
+        },
+        "usage: quillsync");
+    EXPECT_FALSE(fs::exists(dir.file("p"))) << "a refused init makes no folder";
 }
 
 }  // namespace

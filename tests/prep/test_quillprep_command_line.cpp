@@ -1,7 +1,8 @@
 // quillprep's command line as a user meets it: help and version on standard
-// output, usage errors that say what was wrong, options a command does not
-// use refused, import-county --append adding a county, info naming why a
-// file cannot be read, and the view command's scale.
+// output, usage errors that say what was wrong, negative numbers taken as
+// numbers, options a command does not use refused, import-county --append
+// adding a county, info naming why a file cannot be read, and the view
+// command's scale.
 #include <gtest/gtest.h>
 
 #include "desk/mapdata/county_index.h"
@@ -10,6 +11,7 @@
 #include "desk/mapdata/tiger_street.h"
 #include "desk/prep/index_builder.h"
 #include "prep/tiger_fixture.h"
+#include "support/command_line_cases.h"
 #include "support/program_run.h"
 #include "support/scripted_interaction.h"
 
@@ -29,53 +31,63 @@ protected:
     test::temp_dir dir;
 };
 
-TEST_F(QuillprepCommandLine, HelpAndVersionGoToStandardOutput)
+TEST_F(QuillprepCommandLine, AnswersHelpVersionAndUsageErrorsOnTheirStreams)
 {
-    for (const char* arguments : {"--help", "-h", "view 1 2 --help"}) {
-        const test::program_run run = quillprep(arguments);
-        EXPECT_EQ(run.status, 0) << arguments;
-        EXPECT_EQ(run.out.rfind("usage: quillprep", 0), 0u) << arguments;
-        EXPECT_NE(run.out.find("import-county FILE [--append]"), std::string::npos);
-        EXPECT_EQ(run.err, "") << arguments;
-    }
-    const test::program_run run = quillprep("--version");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "quillprep 1.0\n");
-}
-
-TEST_F(QuillprepCommandLine, UsageErrorsSayWhatWasWrongBeforeTheUsage)
-{
-    struct row {
-        const char* arguments;
-        const char* first_line;
-    };
-    const row rows[] = {
-        {"", "quillprep: no command given"},
-        {"frob", "quillprep: unknown command frob"},
-        {"info x --frobnicate", "quillprep: unknown option --frobnicate"},
-        {"view 1 2 3", "quillprep: view needs 4 numbers (LEFT TOP RIGHT BOTTOM)"},
-        {"view 1 2 3 east", "quillprep: view needs 4 numbers (LEFT TOP RIGHT BOTTOM)"},
-        {"view 1 2 3 4 --cutoff", "quillprep: --cutoff needs a value"},
-        {"view 1 2 3 4 --cutoff many", "quillprep: --cutoff needs a number of streets, not many"},
-        {"info", "quillprep: info needs at least 1 file"},
-        {"build-index extra", "quillprep: build-index needs no arguments"},
-        // Options of other commands are refused, not ignored.
-        {"import-county x.RT1 --likely", "quillprep: import-county does not take --likely"},
-        {"build-index --cutoff 5", "quillprep: build-index does not take --cutoff"},
-        {"get-points p.txt --append", "quillprep: get-points does not take --append"},
-        {"view 1 2 3 4 --box 1 2 3 4", "quillprep: view does not take --box"},
-        {"render 1 2 3 4", "quillprep: render needs 4 numbers (LEFT TOP RIGHT BOTTOM) and an output file"},
-        {"render 1 2 3 4 out.png --dpi many", "quillprep: --dpi needs a number, not many"},
-        {"render 1 2 3 4 out.png --size big", "quillprep: --size needs WIDTHxHEIGHT, not big"},
-        {"route 38.9 -77.0 38.91 -76.98 --size 9x9", "quillprep: route does not take --size"},
-    };
-    for (const row& r : rows) {
-        const test::program_run run = quillprep(r.arguments);
-        EXPECT_EQ(run.status, 2) << r.arguments;
-        EXPECT_EQ(run.out, "") << r.arguments;
-        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), r.first_line) << r.arguments;
-        EXPECT_NE(run.err.find("\nusage: quillprep"), std::string::npos) << r.arguments;
-    }
+    using test::answer_stream;
+    const answer_stream out = answer_stream::out, err = answer_stream::err;
+    test::expect_command_lines([this](const std::string& arguments) { return quillprep(arguments); },
+                               {
+                                   {"--help", 0, out, "usage: quillprep"},
+                                   {"-h", 0, out, "usage: quillprep"},
+                                   {"view 1 2 --help", 0, out, "usage: quillprep"},
+                                   // Help wins over what is wrong beside it.
+                                   {"frob --frobnicate --help", 0, out, "usage: quillprep"},
+                                   {"--version", 0, out, "quillprep 1.0\n"},
+                                   {"-v", 0, out, "quillprep 1.0\n"},
+                                   {"", 2, err, "quillprep: no command given\n"},
+                                   {"frob", 2, err, "quillprep: unknown command frob\n"},
+                                   {"info x --frobnicate", 2, err, "quillprep: unknown option --frobnicate\n"},
+                                   {"-x info a", 2, err, "quillprep: unknown option -x\n"},
+                                   {"info a -xyz", 2, err, "quillprep: unknown option -xyz\n"},
+                                   {"info a --append=3", 2, err, "quillprep: --append takes no value\n"},
+                                   {"view 1 2 3", 2, err, "quillprep: view needs 4 numbers (LEFT TOP RIGHT BOTTOM)\n"},
+                                   {"view 1 2 3 east", 2, err, "quillprep: view needs 4 numbers (LEFT TOP RIGHT BOTTOM)\n"},
+                                   // Negative numbers are words, not options.
+                                   {"view -77.04 38.91 -77.02", 2, err,
+                                    "quillprep: view needs 4 numbers (LEFT TOP RIGHT BOTTOM)\n"},
+                                   {"view -77.04 38.91 -77.02 38.89 -.5", 2, err,
+                                    "quillprep: view needs 4 numbers (LEFT TOP RIGHT BOTTOM)\n"},
+                                   {"view 1 2 3 4 --cutoff", 2, err, "quillprep: --cutoff needs a value\n"},
+                                   {"view 1 2 3 4 --cutoff many", 2, err,
+                                    "quillprep: --cutoff needs a number of streets, not many\n"},
+                                   {"view 1 2 3 4 --cutoff -1", 2, err,
+                                    "quillprep: --cutoff needs a number of streets, not -1\n"},
+                                   {"info a --data-dir", 2, err, "quillprep: --data-dir needs a value\n"},
+                                   {"info", 2, err, "quillprep: info needs at least 1 file\n"},
+                                   {"build-index extra", 2, err, "quillprep: build-index needs no arguments\n"},
+                                   // Options of other commands are refused, not ignored.
+                                   {"import-county x.RT1 --likely", 2, err,
+                                    "quillprep: import-county does not take --likely\n"},
+                                   {"build-index --cutoff 5", 2, err, "quillprep: build-index does not take --cutoff\n"},
+                                   {"get-points p.txt --append", 2, err, "quillprep: get-points does not take --append\n"},
+                                   {"view 1 2 3 4 --box 1 2 3 4", 2, err, "quillprep: view does not take --box\n"},
+                                   {"render 1 2 3 4", 2, err,
+                                    "quillprep: render needs 4 numbers (LEFT TOP RIGHT BOTTOM) and an output file\n"},
+                                   {"render 1 2 3 4 out.png --dpi many", 2, err, "quillprep: --dpi needs a number, not many\n"},
+                                   {"render 1 2 3 4 out.png --size big", 2, err,
+                                    "quillprep: --size needs WIDTHxHEIGHT, not big\n"},
+                                   {"route 38.9 -77.0 38.91 -76.98 --size 9x9", 2, err,
+                                    "quillprep: route does not take --size\n"},
+                                   {"route 38.9 -77.0 38.91 -76.98 --box -77.01 38.93", 2, err,
+                                    "quillprep: --box needs 4 numbers (LEFT TOP RIGHT BOTTOM)\n"},
+                                   {"route 1 2 3 4 --box 1 2 3 4 --box 1 2 3 4", 2, err, "quillprep: --box given twice\n"},
+                                   {"route 1 2 3 4 --likely --shortest", 2, err,
+                                    "quillprep: route takes --likely or --shortest, not both\n"},
+                                   {"route 1 2 3 4 --memory 0", 2, err,
+                                    "quillprep: --memory needs a number of megabytes, not 0\n"},
+                               },
+                               "usage: quillprep");
+    EXPECT_NE(quillprep("--help").out.find("import-county FILE [--append]"), std::string::npos);
 }
 
 TEST_F(QuillprepCommandLine, ImportCountyAppendsWithAppend)

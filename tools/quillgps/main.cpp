@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "handheld_lines.h"
 #include "nmea_log.h"
+#include "platform/qt/command_line_parser.h"
 #include "pty_device.h"
 
 namespace {
@@ -36,16 +38,6 @@ void request_stop(int)
     stop_requested = 1;
 }
 
-void usage()
-{
-    std::fprintf(stderr,
-                 "usage: quillgps [--rate N] [--loop] [--handheld TRAIL.csv] [LOG]\n"
-                 "  Opens a pseudo-terminal, prints the device path to use, and plays the NMEA\n"
-                 "  log into it once a program opens it: one fix per second, or N sentences per\n"
-                 "  second with --rate; --loop starts again at the end. --handheld answers\n"
-                 "  \"QDBSendAll\" with the trail's points as the handheld's \"*\" lines.\n");
-}
-
 struct options {
     std::string log;
     std::string trail;
@@ -53,27 +45,36 @@ struct options {
     bool loop = false;
 };
 
-bool parse_options(int argc, char** argv, options& out)
+// Reads the command line into out; answers the exit status when the program
+// ends here (--help, --version, a usage error).
+std::optional<int> parse_options(int argc, char** argv, options& out)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--loop") {
-            out.loop = true;
-        } else if (arg == "--rate" && i + 1 < argc) {
-            char* end = nullptr;
-            const long rate = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || rate < 1 || rate > max_rate)
-                return false;
-            out.rate = int(rate);
-        } else if (arg == "--handheld" && i + 1 < argc) {
-            out.trail = argv[++i];
-        } else if (!arg.empty() && arg[0] != '-' && out.log.empty()) {
-            out.log = arg;
-        } else {
-            return false;
-        }
-    }
-    return !out.log.empty() || !out.trail.empty();
+    quill::command_line_parser line("quillgps");
+    line.parser().setApplicationDescription(
+        "Opens a pseudo-terminal, prints the device path to use, and plays the NMEA log into it once\n"
+        "a program opens it, one fix per second.");
+    line.add_options({{"rate", "Plays N sentences per second instead (1 to 100000).", "N"},
+                      {"loop", "Starts again at the end of the log."},
+                      {"handheld", "Answers \"QDBSendAll\" with the trail's points as the handheld's \"*\" lines.",
+                       "TRAIL.csv"}});
+    line.parser().addPositionalArgument("log", "The NMEA log to play.", "[LOG]");
+    if (const auto status = line.parse(argc, argv))
+        return status;
+    const std::vector<std::string> words = line.positional();
+    if (words.size() > 1)
+        return line.usage_error("one log at a time: " + words[0] + " or " + words[1]);
+    long rate = 0;
+    if (const auto status =
+            line.read_number("rate", 1, max_rate, "a number from 1 to " + std::to_string(max_rate), rate))
+        return status;
+    out.rate = int(rate);
+    out.loop = line.is_set("loop");
+    out.trail = line.value("handheld");
+    if (!words.empty())
+        out.log = words[0];
+    if (out.log.empty() && out.trail.empty())
+        return line.usage_error("no log to play and no --handheld trail");
+    return std::nullopt;
 }
 
 void say(const std::string& text)
@@ -171,10 +172,8 @@ void answer_requests(std::string& heard, quill::gps::pty_device& pty, const std:
 int main(int argc, char** argv)
 {
     options o;
-    if (!parse_options(argc, argv, o)) {
-        usage();
-        return 2;
-    }
+    if (const auto status = parse_options(argc, argv, o))
+        return *status;
     std::string error_text;
     std::vector<std::string> sentences;
     if (!o.log.empty() && !quill::gps::read_nmea_log(o.log, sentences, error_text)) {

@@ -1,8 +1,12 @@
 #include "command_line.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <climits>
 #include <initializer_list>
+#include <sstream>
+
+#include <QStringList>
+
+#include "platform/qt/command_line_parser.h"
 
 namespace quill {
 
@@ -79,20 +83,46 @@ const command_rule commands[] = {
     {"trail-to-gpx", 2, 2, "2 files (trail in, GPX out)", {}},
 };
 
-// The command options with the number of values each takes.
-struct option_rule {
-    const char* name;
-    int values;
-};
-const option_rule command_options[] = {{"--append", 0}, {"--cutoff", 1}, {"--layers-off", 1}, {"--box", 4},
-                                       {"--likely", 0}, {"--files", 0},  {"--size", 1},       {"--dpi", 1},
-                                       {"--shortest", 0}, {"--memory", 1}};
+// The folders, which every command takes.
+const char* const global_options[] = {"--tiger-dir", "--data-dir"};
 
-bool whole_number(const char* text, long& value)
+// --box takes the four words after it; the parser takes one word for a
+// value, so they are joined into one.
+QStringList join_box_words(int argc, const char* const* argv)
 {
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return end != text && *end == '\0';
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        const QString word = QString::fromLocal8Bit(argv[i]);
+        if (word == "--box" && i + 4 < argc) {
+            QStringList box;
+            for (int j = 1; j <= 4; ++j)
+                box << QString::fromLocal8Bit(argv[i + j]);
+            arguments << "--box=" + box.join(' ');
+            i += 4;
+        } else {
+            arguments << word;
+        }
+    }
+    return arguments;
+}
+
+const command_rule* find_command(const std::string& name)
+{
+    for (const command_rule& r : commands)
+        if (name == r.name)
+            return &r;
+    return nullptr;
+}
+
+bool takes(const command_rule& rule, const std::string& option)
+{
+    for (const char* name : global_options)
+        if (option == name)
+            return true;
+    for (const char* name : rule.options)
+        if (option == name)
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -104,108 +134,70 @@ std::string as_directory(std::string dir)
     return dir;
 }
 
-command_line_result parse_command_line(int argc, const char* const* argv, quillprep_options& o, std::string& error)
+int usage_error(const std::string& what)
 {
-    std::vector<std::string> given;  // the command options met, for the check against the command
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h")
-            return command_line_result::help;
-        if (a == "--version")
-            return command_line_result::version;
-        if (a == "--tiger-dir" || a == "--data-dir") {
-            if (i + 1 >= argc) {
-                error = a + " needs a folder";
-                return command_line_result::error;
-            }
-            (a == "--tiger-dir" ? o.tiger_dir : o.data_dir) = as_directory(argv[++i]);
-            continue;
-        }
-        if (a.size() < 2 || a[0] != '-' || (a[1] >= '0' && a[1] <= '9') || a[1] == '.') {
-            o.words.push_back(a);  // a word, negative numbers included
-            continue;
-        }
-        const option_rule* rule = nullptr;
-        for (const option_rule& r : command_options)
-            if (a == r.name)
-                rule = &r;
-        if (!rule) {
-            error = "unknown option " + a;
-            return command_line_result::error;
-        }
-        if (i + rule->values >= argc) {
-            error = a + (rule->values == 1 ? " needs a value" : " needs 4 numbers (LEFT TOP RIGHT BOTTOM)");
-            return command_line_result::error;
-        }
-        given.push_back(a);
-        if (a == "--append") {
-            o.append = true;
-        } else if (a == "--likely") {
-            o.likely = true;
-        } else if (a == "--files") {
-            o.files = true;
-        } else if (a == "--shortest") {
-            o.shortest = true;
-        } else if (a == "--memory") {
-            if (!whole_number(argv[i + 1], o.memory_mb) || o.memory_mb <= 0) {
-                error = std::string("--memory needs a number of megabytes, not ") + argv[i + 1];
-                return command_line_result::error;
-            }
-        } else if (a == "--cutoff") {
-            if (!whole_number(argv[i + 1], o.cutoff) || o.cutoff < 0) {
-                error = std::string("--cutoff needs a number of streets, not ") + argv[i + 1];
-                return command_line_result::error;
-            }
-        } else if (a == "--layers-off") {
-            o.layers_off = argv[i + 1];
-        } else if (a == "--size") {
-            o.size = argv[i + 1];
-        } else if (a == "--dpi") {
-            if (!whole_number(argv[i + 1], o.dpi)) {
-                error = std::string("--dpi needs a number, not ") + argv[i + 1];
-                return command_line_result::error;
-            }
-        } else if (a == "--box") {
-            if (!o.box.empty()) {
-                error = "--box given twice";
-                return command_line_result::error;
-            }
-            o.box.assign(argv + i + 1, argv + i + 5);
-        }
-        i += rule->values;
-    }
-    if (o.words.empty()) {
-        error = "no command given";
-        return command_line_result::error;
-    }
+    return report_usage_error("quillprep", what, quillprep_usage);
+}
+
+std::optional<int> parse_command_line(int argc, const char* const* argv, quillprep_options& o)
+{
+    command_line_parser line("quillprep", quillprep_usage);
+    line.add_options({{"tiger-dir", "", "DIR"},
+                      {"data-dir", "", "DIR"},
+                      {"append", ""},
+                      {"cutoff", "", "N"},
+                      {"layers-off", "", "LIST"},
+                      {"box", "", "LEFT TOP RIGHT BOTTOM"},
+                      {"likely", ""},
+                      {"shortest", ""},
+                      {"files", ""},
+                      {"memory", "", "MB"},
+                      {"size", "", "WxH"},
+                      {"dpi", "", "N"}});
+    if (const auto status = line.parse(join_box_words(argc, argv)))
+        return status;
+
+    o.words = line.positional();
+    if (o.words.empty())
+        return usage_error("no command given");
     const std::string& command = o.words[0];
-    const command_rule* rule = nullptr;
-    for (const command_rule& r : commands)
-        if (command == r.name)
-            rule = &r;
-    if (!rule) {
-        error = "unknown command " + command;
-        return command_line_result::error;
+    const command_rule* rule = find_command(command);
+    if (!rule)
+        return usage_error("unknown command " + command);
+    // Options of other commands are refused, not ignored.
+    for (const std::string& option : line.options_given())
+        if (!takes(*rule, option))
+            return usage_error(command + " does not take " + option);
+
+    o.tiger_dir = as_directory(line.value("tiger-dir"));
+    o.data_dir = as_directory(line.value("data-dir"));
+    o.append = line.is_set("append");
+    o.likely = line.is_set("likely");
+    o.shortest = line.is_set("shortest");
+    o.files = line.is_set("files");
+    o.layers_off = line.value("layers-off");
+    o.size = line.value("size");
+    if (const auto status = line.read_number("cutoff", 0, LONG_MAX, "a number of streets", o.cutoff))
+        return status;
+    if (const auto status = line.read_number("memory", 1, LONG_MAX, "a number of megabytes", o.memory_mb))
+        return status;
+    if (const auto status = line.read_number("dpi", LONG_MIN, LONG_MAX, "a number", o.dpi))
+        return status;
+    if (line.is_set("box")) {
+        if (line.values("box").size() > 1)
+            return usage_error("--box given twice");
+        std::istringstream words(line.value("box"));
+        for (std::string word; words >> word;)
+            o.box.push_back(word);
+        if (o.box.size() != 4)
+            return usage_error("--box needs 4 numbers (LEFT TOP RIGHT BOTTOM)");
     }
-    for (const std::string& option : given) {
-        bool taken = false;
-        for (const char* name : rule->options)
-            taken = taken || option == name;
-        if (!taken) {
-            error = command + " does not take " + option;
-            return command_line_result::error;
-        }
-    }
-    if (o.likely && o.shortest) {
-        error = "route takes --likely or --shortest, not both";
-        return command_line_result::error;
-    }
+    if (o.likely && o.shortest)
+        return usage_error("route takes --likely or --shortest, not both");
     const int words = int(o.words.size()) - 1;
-    if (words < rule->min_words || (rule->max_words >= 0 && words > rule->max_words)) {
-        error = command + " needs " + rule->words;
-        return command_line_result::error;
-    }
-    return command_line_result::run;
+    if (words < rule->min_words || (rule->max_words >= 0 && words > rule->max_words))
+        return usage_error(command + " needs " + rule->words);
+    return std::nullopt;
 }
 
 }  // namespace quill

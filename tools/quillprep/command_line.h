@@ -1,6 +1,7 @@
 #pragma once
 // quillprep's command line: the global folders, the command with its words,
 // and the options each command takes. A usage error names what was wrong.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,16 +24,14 @@ struct quillprep_options {
     std::vector<std::string> words;  // the command and its arguments
 };
 
-enum class command_line_result {
-    run,      // the options are complete: run words[0]
-    help,     // --help: the usage on standard output
-    version,  // --version
-    error,    // a usage error, described in the error text
-};
+// Reads argv into o. Answers the exit status when the program ends here:
+// after --help or --version, or after a usage error said on standard error
+// ("unknown option --frobnicate", "view needs 4 numbers..."); empty when
+// words[0] is to run.
+std::optional<int> parse_command_line(int argc, const char* const* argv, quillprep_options& o);
 
-// Reads argv into o. On an error the text says what was wrong, for example
-// "unknown option --frobnicate" or "view needs 4 numbers".
-command_line_result parse_command_line(int argc, const char* const* argv, quillprep_options& o, std::string& error);
+// A usage error found after the command line was read, said as those are.
+int usage_error(const std::string& what);
 
 // A directory name as the map folders are joined: with a trailing "/".
 std::string as_directory(std::string dir);

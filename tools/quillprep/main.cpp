@@ -42,13 +42,6 @@ using options = quillprep_options;
 // The window the view command's scale is given for.
 constexpr int32_t view_window_width = 1024, view_window_height = 768;
 
-// A usage error: what was wrong, then the usage, on standard error.
-int usage_error(const std::string& what)
-{
-    std::fprintf(stderr, "quillprep: %s\n\n%s", what.c_str(), quillprep_usage);
-    return 2;
-}
-
 int run_import(tiger_import_kind kind, const std::string& chosen, const options& o, console_interaction& ui)
 {
     street_layers layers;
@@ -329,13 +322,8 @@ int run_command(options& o, quill_settings& settings, console_interaction& ui)
 int main(int argc, char** argv)
 {
     options o;
-    std::string error;
-    switch (parse_command_line(argc, argv, o, error)) {
-    case command_line_result::help: std::fputs(quillprep_usage, stdout); return 0;
-    case command_line_result::version: std::printf("quillprep %s\n", QUILL_VERSION); return 0;
-    case command_line_result::error: return usage_error(error);
-    case command_line_result::run: break;
-    }
+    if (const auto status = parse_command_line(argc, argv, o))
+        return *status;
     // Ctrl+C during a long step answers Cancel to its progress.
     cancel_on_interrupt();
     // The program's settings; without them the folders are the bundled map's.

@@ -13,8 +13,9 @@
 #include "platform/file_names.h"
 #include "platform/palm_database.h"
 #include "platform/pilot_discovery.h"
+#include "platform/qt/command_line_parser.h"
+#include "platform/qt/qsettings_store.h"
 #include "platform/sync_manager/sync_manager.h"
-#include "pilot_settings_store.h"
 
 #include <QCoreApplication>
 
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,17 +68,17 @@ const char usage_text[] =
     "\n"
     "Exit status: 0 done, 1 the command failed, 2 a usage error.\n";
 
-// A usage error: what was wrong, then the usage, on standard error.
 int usage(const std::string& what)
 {
-    std::fprintf(stderr, "quillsync: %s\n\n%s", what.c_str(), usage_text);
-    return 2;
+    return report_usage_error("quillsync", what, usage_text);
 }
 
+// A command line read: the command, the words after it and the options.
 struct arguments {
     std::string command;
     std::vector<std::string> positional;
     std::multimap<std::string, std::string> options;
+    long user_number = 1;  // init's --user-number
 
     std::string option(const std::string& name, const std::string& fallback = "") const
     {
@@ -99,61 +101,45 @@ const command_rule command_rules[] = {
     {"record-trace", 1, "1 trail file", {"handheld"}},
 };
 
-enum class parse_result { run, help, version, error };
-
-parse_result parse_arguments(int argc, char** argv, arguments& args, std::string& error)
+// Reads argv into args; answers the exit status when the program ends here
+// (--help, --version, a usage error).
+std::optional<int> parse_arguments(int argc, char** argv, arguments& args)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h")
-            return parse_result::help;
-        if (a == "--version")
-            return parse_result::version;
-    }
-    if (argc < 2) {
-        error = "no command given";
-        return parse_result::error;
-    }
-    args.command = argv[1];
+    command_line_parser line("quillsync", usage_text);
+    line.add_options({{"pilot-dir", "", "DIR"},
+                      {"user", "", "NAME"},
+                      {"active", "", "NAME"},
+                      {"user-number", "", "N"},
+                      {"conduit", "", "PATH"},
+                      {"handheld", "", "DIR"}});
+    if (const auto status = line.parse(argc, argv))
+        return status;
+    const std::vector<std::string> words = line.positional();
+    if (words.empty())
+        return usage("no command given");
+    // The command comes first, as the usage writes it.
+    if (argv[1][0] == '-')
+        return usage(std::string("no command given before ") + argv[1]);
+    args.command = words[0];
     const command_rule* rule = nullptr;
     for (const command_rule& r : command_rules)
         if (args.command == r.name)
             rule = &r;
-    if (!rule) {
-        bool option = false;  // an option of some command, before any command
-        for (const command_rule& r : command_rules)
-            option = option || (args.command.rfind("--", 0) == 0 &&
-                                std::find(r.options.begin(), r.options.end(), args.command.substr(2)) != r.options.end());
-        error = option                                ? "no command given before " + args.command
-                : args.command.rfind("-", 0) == 0 ? "unknown option " + args.command
-                                                  : "unknown command " + args.command;
-        return parse_result::error;
+    if (!rule)
+        return usage("unknown command " + args.command);
+    for (const std::string& option : line.options_given()) {
+        const std::string name = option.substr(2);  // every option is a long one
+        if (std::find(rule->options.begin(), rule->options.end(), name) == rule->options.end())
+            return usage(args.command + " does not take " + option);
+        for (const std::string& value : line.values(QString::fromStdString(name)))
+            args.options.emplace(name, value);
     }
-    for (int i = 2; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.rfind("--", 0) == 0) {
-            const std::string name = a.substr(2);
-            if (std::find(rule->options.begin(), rule->options.end(), name) == rule->options.end()) {
-                bool known = false;
-                for (const command_rule& r : command_rules)
-                    known = known || std::find(r.options.begin(), r.options.end(), name) != r.options.end();
-                error = known ? args.command + " does not take " + a : "unknown option " + a;
-                return parse_result::error;
-            }
-            if (i + 1 >= argc) {
-                error = a + " needs a value";
-                return parse_result::error;
-            }
-            args.options.emplace(name, argv[++i]);
-        } else {
-            args.positional.push_back(a);
-        }
-    }
-    if (args.positional.size() != rule->positional) {
-        error = args.command + " takes " + rule->positional_text;
-        return parse_result::error;
-    }
-    return parse_result::run;
+    if (const auto status = line.read_number("user-number", 0, 65535, "a number from 0 to 65535", args.user_number))
+        return status;
+    args.positional.assign(words.begin() + 1, words.end());
+    if (args.positional.size() != rule->positional)
+        return usage(args.command + " takes " + rule->positional_text);
+    return std::nullopt;
 }
 
 std::string absolute_text(const std::string& path) { return path.empty() ? path : fs::absolute(path).string(); }
@@ -225,15 +211,8 @@ int run_init(const arguments& args, settings_store& settings)
     for (users_dat_entry& u : users)
         if (u.name == active && !marked)
             u.active = marked = true;
-    if (!marked) {
-        std::fprintf(stderr, "quillsync: --active names no --user: %s\n", active.c_str());
-        return 1;
-    }
-    const long number = std::strtol(args.option("user-number", "1").c_str(), nullptr, 10);
-    if (number < 0 || number > 65535) {
-        std::fprintf(stderr, "quillsync: --user-number must lie in 0..65535\n");
-        return 1;
-    }
+    if (!marked)
+        return usage("--active names no --user: " + active);
     std::error_code error;
     fs::create_directories(pilot_dir, error);
     for (const users_dat_entry& u : users) {
@@ -248,7 +227,7 @@ int run_init(const arguments& args, settings_store& settings)
             if (!create_empty_database((fs::path(pilot_dir) / u.name / "handheld").string(), kind))
                 return 1;
     }
-    const std::string users_dat = build_users_dat(users.data(), users.size(), uint16_t(number));
+    const std::string users_dat = build_users_dat(users.data(), users.size(), uint16_t(args.user_number));
     std::ofstream out(fs::path(pilot_dir) / "users.dat", std::ios::binary | std::ios::trunc);
     out.write(users_dat.data(), std::streamsize(users_dat.size()));
     out.close();
@@ -492,24 +471,11 @@ int run_record_trace(const arguments& args, settings_store& settings)
             line.pop_back();
         if (line.empty())
             continue;
-        int month, day, year, hour, minute, second;
-        long lat, lon, third = 0;
-        const int fields = std::sscanf(line.c_str(), "%d/%d/%d,%d:%d:%d,%ld,%ld,%ld", &month, &day, &year, &hour,
-                                       &minute, &second, &lat, &lon, &third);
-        if (fields < 8) {
+        trace_point point;
+        if (!parse_trace_line(line, point)) {
             std::fprintf(stderr, "quillsync: %s line %d is no trail line\n", csv.c_str(), line_number);
             return 1;
         }
-        trace_point point;
-        point.month = uint8_t(month);
-        point.day = uint8_t(day);
-        point.year = uint16_t(year);
-        point.hour = uint8_t(hour);
-        point.minute = uint8_t(minute);
-        point.seconds = uint8_t(second);
-        point.first = int32_t(lat);
-        point.second = int32_t(lon);
-        point.third = int32_t(third);
         palm_record record;
         record.attributes = palm_record_dirty;
         record.unique_id = db.fresh_unique_id();
@@ -532,14 +498,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     arguments args;
-    std::string error;
-    switch (parse_arguments(argc, argv, args, error)) {
-    case parse_result::help: std::fputs(usage_text, stdout); return 0;
-    case parse_result::version: std::printf("quillsync %s\n", QUILL_VERSION); return 0;
-    case parse_result::error: return usage(error);
-    case parse_result::run: break;
-    }
-    pilot_settings_store settings;
+    if (const auto status = parse_arguments(argc, argv, args))
+        return *status;
+    qsettings_store settings(pilot_settings_organisation, pilot_settings_application);
     if (args.command == "init")
         return run_init(args, settings);
     if (args.command == "sync")
