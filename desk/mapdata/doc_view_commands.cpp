@@ -20,6 +20,21 @@ struct wide_box {
     geo_box narrowed() const { return {narrow(left), narrow(top), narrow(right), narrow(bottom)}; }
 };
 
+// Slides the edges low..high of one axis back inside the limits, keeping
+// their distance; when the span is wider than the limits, the low one wins.
+void slide_within(int64_t& low, int64_t& high, int64_t low_limit, int64_t high_limit)
+{
+    const int64_t size = high - low;
+    if (high > high_limit) {
+        high = high_limit;
+        low = high - size;
+    }
+    if (low < low_limit) {
+        low = low_limit;
+        high = low + size;
+    }
+}
+
 }  // namespace
 
 // A third of the view's size along one axis, towards the higher edge for a
@@ -53,28 +68,12 @@ void doc_quilldesk::scroll_south() { scroll(scroll_axis::y, -1); }
 void doc_quilldesk::move_view(int32_t dx, int32_t dy)
 {
     wide_box b(view_box);
-    const int64_t w = b.width();
-    const int64_t h = b.height();
     b.left += dx;
     b.right += dx;
     b.top += dy;
     b.bottom += dy;
-    if (b.right > view_limits.max_x) {
-        b.right = view_limits.max_x;
-        b.left = b.right - w;
-    }
-    if (b.left < view_limits.min_x) {
-        b.left = view_limits.min_x;
-        b.right = view_limits.min_x + w;
-    }
-    if (b.top > view_limits.max_y) {
-        b.top = view_limits.max_y;
-        b.bottom = b.top - h;
-    }
-    if (b.bottom < view_limits.min_y) {
-        b.bottom = view_limits.min_y;
-        b.top = view_limits.min_y + h;
-    }
+    slide_within(b.left, b.right, view_limits.min_x, view_limits.max_x);
+    slide_within(b.bottom, b.top, view_limits.min_y, view_limits.max_y);
     load_view(b.narrowed(), nullptr);
     update_all_views();
 }

@@ -67,6 +67,9 @@ TEST_F(doc_view_commands, scroll_move_and_zoom_stay_within_the_limits)
          {-90000000, max_y, -89000000, max_y - 600}},
         {"move across the south", {-90000000, min_y + 605, -89000000, min_y + 5}, move(0, -50),
          {-90000000, min_y + 600, -89000000, min_y}},
+        {"move of a box wider than the limits: west and south edges win",
+         {min_x - 100, max_y + 100, max_x + 100, min_y - 100}, move(0, 0),
+         {min_x, max_y + 200, max_x + 200, min_y}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
