@@ -18,7 +18,7 @@
 namespace quill {
 namespace {
 
-class QuillprepCommandLine : public testing::Test {
+class quillprep_command_line : public testing::Test {
 protected:
     test::program_run quillprep(const std::string& arguments)
     {
@@ -29,7 +29,7 @@ protected:
     test::temp_dir dir;
 };
 
-TEST_F(QuillprepCommandLine, HelpAndVersionGoToStandardOutput)
+TEST_F(quillprep_command_line, help_and_version_go_to_standard_output)
 {
     for (const char* arguments : {"--help", "-h", "view 1 2 --help"}) {
         const test::program_run run = quillprep(arguments);
@@ -43,7 +43,7 @@ TEST_F(QuillprepCommandLine, HelpAndVersionGoToStandardOutput)
     EXPECT_EQ(run.out, "quillprep 1.0\n");
 }
 
-TEST_F(QuillprepCommandLine, UsageErrorsSayWhatWasWrongBeforeTheUsage)
+TEST_F(quillprep_command_line, usage_errors_say_what_was_wrong_before_the_usage)
 {
     struct row {
         const char* arguments;
@@ -78,7 +78,7 @@ TEST_F(QuillprepCommandLine, UsageErrorsSayWhatWasWrongBeforeTheUsage)
     }
 }
 
-TEST_F(QuillprepCommandLine, ImportCountyAppendsWithAppend)
+TEST_F(quillprep_command_line, import_county_appends_with_append)
 {
     using test::tiger_chain;
     const std::string county = dir.file("TGR19169.RT1");
@@ -98,7 +98,7 @@ TEST_F(QuillprepCommandLine, ImportCountyAppendsWithAppend)
     EXPECT_EQ(test::read_file_bytes(layer), once + once);
 }
 
-TEST_F(QuillprepCommandLine, InfoSaysWhyAFileCannotBeRead)
+TEST_F(quillprep_command_line, info_says_why_a_file_cannot_be_read)
 {
     test::write_file_bytes(dir.file("notes.txt"), "hello");
     struct row {
@@ -117,7 +117,7 @@ TEST_F(QuillprepCommandLine, InfoSaysWhyAFileCannotBeRead)
     }
 }
 
-TEST_F(QuillprepCommandLine, ViewGivesTheScaleOfAWindowOfTheUsualSize)
+TEST_F(quillprep_command_line, view_gives_the_scale_of_a_window_of_the_usual_size)
 {
     for (int layer = 1; layer <= 7; ++layer)
         test::write_file_bytes(dir.file(layer_file_name(layer)), "");
