@@ -98,34 +98,12 @@ label_font point_label_font(int32_t priority, int32_t dpi)
     return {dpi / 4, 700};
 }
 
-std::unique_ptr<map_label> make_street_label(const std::string& text, int32_t x, int32_t y, int32_t angle,
-                                             int layer, int32_t height, int32_t cx, int32_t cy)
-{
-    auto label = std::make_unique<map_label>();
-    label->text = text;
-    label->anchor_x = x;
-    label->anchor_y = y;
-    label->angle = angle;
-    label->height = height;
-    label->kind = layer;
-    label->colour = layer_color(layer);
-    label->priority = street_label_priority(layer);
-    if (angle == 0) {
-        label->rect.left = x + 5;
-        label->rect.top = y + 5;
-        label->rect.right = label->rect.left + cx;
-        label->rect.bottom = label->rect.top + cy;
-    } else {
-        label->rect.right = x - 5;
-        label->rect.left = label->rect.right - cy;
-        label->rect.top = y - cx / 2;
-        label->rect.bottom = label->rect.top + cx;
-    }
-    return label;
-}
+namespace {
 
-std::unique_ptr<map_label> make_point_label(const std::string& text, int32_t priority, int32_t x, int32_t y,
-                                            uint32_t colour, int32_t kind, int32_t height, int32_t cx, int32_t cy)
+// What every label holds from its start; a level label starts below and to
+// the right of its anchor.
+std::unique_ptr<map_label> level_label(const std::string& text, int32_t x, int32_t y, int32_t height, int32_t kind,
+                                       uint32_t colour, int32_t priority, int32_t cx, int32_t cy)
 {
     auto label = std::make_unique<map_label>();
     label->text = text;
@@ -135,11 +113,29 @@ std::unique_ptr<map_label> make_point_label(const std::string& text, int32_t pri
     label->kind = kind;
     label->colour = colour;
     label->priority = priority;
-    label->rect.left = x + 5;
-    label->rect.top = y + 5;
-    label->rect.right = label->rect.left + cx;
-    label->rect.bottom = label->rect.top + cy;
+    label->rect = {x + 5, y + 5, x + 5 + cx, y + 5 + cy};
     return label;
+}
+
+}  // namespace
+
+std::unique_ptr<map_label> make_street_label(const std::string& text, int32_t x, int32_t y, int32_t angle,
+                                             int layer, int32_t height, int32_t cx, int32_t cy)
+{
+    auto label = level_label(text, x, y, height, layer, layer_color(layer), street_label_priority(layer), cx, cy);
+    label->angle = angle;
+    if (angle != 0) {
+        // Upright: left of the anchor, centred on it vertically.
+        const int32_t top = y - cx / 2;
+        label->rect = {x - 5 - cy, top, x - 5, top + cx};
+    }
+    return label;
+}
+
+std::unique_ptr<map_label> make_point_label(const std::string& text, int32_t priority, int32_t x, int32_t y,
+                                            uint32_t colour, int32_t kind, int32_t height, int32_t cx, int32_t cy)
+{
+    return level_label(text, x, y, height, kind, colour, priority, cx, cy);
 }
 
 }  // namespace quill

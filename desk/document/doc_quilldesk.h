@@ -176,6 +176,9 @@ public:
 
 private:
     void reload_and_update();
+    enum class scroll_axis { x, y };
+    // The four scroll commands; sign +1 is east or north, -1 west or south.
+    void scroll(scroll_axis axis, int sign);
     int map_mode() const { return views ? views->map_view_mode() : no_map_view; }
     void set_map_mode(int mode);
 

@@ -20,81 +20,60 @@ struct wide_box {
     geo_box narrowed() const { return {narrow(left), narrow(top), narrow(right), narrow(bottom)}; }
 };
 
+// Slides the edges low..high of one axis back inside the limits, keeping
+// their distance; when the span is wider than the limits, the low one wins.
+void slide_within(int64_t& low, int64_t& high, int64_t low_limit, int64_t high_limit)
+{
+    const int64_t size = high - low;
+    if (high > high_limit) {
+        high = high_limit;
+        low = high - size;
+    }
+    if (low < low_limit) {
+        low = low_limit;
+        high = low + size;
+    }
+}
+
 }  // namespace
 
-void doc_quilldesk::scroll_west()
+// A third of the view's size along one axis, towards the higher edge for a
+// positive sign; the leading edge stops at its limit, and a view whose
+// leading edge is already there stays put.
+void doc_quilldesk::scroll(scroll_axis axis, int sign)
 {
     wide_box b(view_box);
-    const int64_t w = b.width();
-    if (b.left > view_limits.min_x) {
-        b.left = std::max<int64_t>(b.left - w / 3, view_limits.min_x);
-        b.right = b.left + w;
+    const bool along_x = axis == scroll_axis::x;
+    int64_t& low = along_x ? b.left : b.bottom;
+    int64_t& high = along_x ? b.right : b.top;
+    const int64_t low_limit = along_x ? view_limits.min_x : view_limits.min_y;
+    const int64_t high_limit = along_x ? view_limits.max_x : view_limits.max_y;
+    const int64_t size = high - low;
+    if (sign > 0 && high < high_limit) {
+        high = std::min(high + size / 3, high_limit);
+        low = high - size;
+    } else if (sign < 0 && low > low_limit) {
+        low = std::max(low - size / 3, low_limit);
+        high = low + size;
     }
     view_box = b.narrowed();
     reload_and_update();
 }
 
-void doc_quilldesk::scroll_east()
-{
-    wide_box b(view_box);
-    const int64_t w = b.width();
-    if (b.right < view_limits.max_x) {
-        b.right = std::min<int64_t>(b.right + w / 3, view_limits.max_x);
-        b.left = b.right - w;
-    }
-    view_box = b.narrowed();
-    reload_and_update();
-}
-
-void doc_quilldesk::scroll_north()
-{
-    wide_box b(view_box);
-    const int64_t h = b.height();
-    if (b.top < view_limits.max_y) {
-        b.top = std::min<int64_t>(b.top + h / 3, view_limits.max_y);
-        b.bottom = b.top - h;
-    }
-    view_box = b.narrowed();
-    reload_and_update();
-}
-
-void doc_quilldesk::scroll_south()
-{
-    wide_box b(view_box);
-    const int64_t h = b.height();
-    if (b.bottom > view_limits.min_y) {
-        b.bottom = std::max<int64_t>(b.bottom - h / 3, view_limits.min_y);
-        b.top = b.bottom + h;
-    }
-    view_box = b.narrowed();
-    reload_and_update();
-}
+void doc_quilldesk::scroll_west() { scroll(scroll_axis::x, -1); }
+void doc_quilldesk::scroll_east() { scroll(scroll_axis::x, 1); }
+void doc_quilldesk::scroll_north() { scroll(scroll_axis::y, 1); }
+void doc_quilldesk::scroll_south() { scroll(scroll_axis::y, -1); }
 
 void doc_quilldesk::move_view(int32_t dx, int32_t dy)
 {
     wide_box b(view_box);
-    const int64_t w = b.width();
-    const int64_t h = b.height();
     b.left += dx;
     b.right += dx;
     b.top += dy;
     b.bottom += dy;
-    if (b.right > view_limits.max_x) {
-        b.right = view_limits.max_x;
-        b.left = b.right - w;
-    }
-    if (b.left < view_limits.min_x) {
-        b.left = view_limits.min_x;
-        b.right = view_limits.min_x + w;
-    }
-    if (b.top > view_limits.max_y) {
-        b.top = view_limits.max_y;
-        b.bottom = b.top - h;
-    }
-    if (b.bottom < view_limits.min_y) {
-        b.bottom = view_limits.min_y;
-        b.top = view_limits.min_y + h;
-    }
+    slide_within(b.left, b.right, view_limits.min_x, view_limits.max_x);
+    slide_within(b.bottom, b.top, view_limits.min_y, view_limits.max_y);
     load_view(b.narrowed(), nullptr);
     update_all_views();
 }

@@ -52,9 +52,9 @@ trace_point crumb(const std::string& line)
     return p;
 }
 
-using ConduitSync = test::conduit_host;
+using conduit_sync = test::conduit_host;
 
-TEST_F(ConduitSync, CarriesTheSubsetWaypointsAndTrailAcross)
+TEST_F(conduit_sync, carries_the_subset_waypoints_and_trail_across)
 {
     const std::string place = place_dat({
         {4, 103364140, "Ab", {{0, 0}, {32767, 5}, {-1, 10}}},
@@ -131,7 +131,7 @@ TEST_F(ConduitSync, CarriesTheSubsetWaypointsAndTrailAcross)
     EXPECT_EQ(read_file_bytes(qm + "trail.csv"), trail);
 }
 
-TEST_F(ConduitSync, ReplacesAnOlderRenamedCopy)
+TEST_F(conduit_sync, replaces_an_older_renamed_copy)
 {
     write_file_bytes(qm + "place.dat previous map", "older");
     write_file_bytes(qm + "Place.dat", place_dat({{1, 1, "New", {{1, 1}}}}));
@@ -143,7 +143,7 @@ TEST_F(ConduitSync, ReplacesAnOlderRenamedCopy)
     EXPECT_EQ(read_file_bytes(qm + "Place.dat previous map"), place_dat({{1, 1, "New", {{1, 1}}}}));
 }
 
-TEST_F(ConduitSync, LeavesTheTrailAloneWhenTheHandheldHasNoTrace)
+TEST_F(conduit_sync, leaves_the_trail_alone_when_the_handheld_has_no_trace)
 {
     write_file_bytes(qm + "trail.csv", "kept\r\n");
     ASSERT_EQ(run(), 0);
@@ -151,7 +151,7 @@ TEST_F(ConduitSync, LeavesTheTrailAloneWhenTheHandheldHasNoTrace)
     EXPECT_EQ(read_file_bytes(qm + "trail.csv"), "kept\r\n");
 }
 
-TEST_F(ConduitSync, SkipsTraceRecordsThatAreNotTwentyBytes)
+TEST_F(conduit_sync, skips_trace_records_that_are_not_twenty_bytes)
 {
     put_database("QuillTraceDB", {std::vector<uint8_t>(12, 1), std::vector<uint8_t>(21, 1),
                                   encode_trace_record(crumb("01/02/2003,04:05:06,5,6,0"))});
@@ -163,7 +163,7 @@ TEST_F(ConduitSync, SkipsTraceRecordsThatAreNotTwentyBytes)
     EXPECT_EQ(read_file_bytes(qm + "trail.csv"), "01/02/2003,04:05:06,         5,         6,     0\r\n");
 }
 
-TEST_F(ConduitSync, ATrailFileThatCannotBeCreatedStillMarksTheTraceRead)
+TEST_F(conduit_sync, a_trail_file_that_cannot_be_created_still_marks_the_trace_read)
 {
     put_database("QuillTraceDB", {encode_trace_record(crumb("01/01/2000,00:00:00,1,2,3"))});
     const std::string gone = dir.dir() + "Ann/gone/";
@@ -181,7 +181,7 @@ TEST_F(ConduitSync, ATrailFileThatCannotBeCreatedStillMarksTheTraceRead)
     EXPECT_FALSE(fs::exists(gone));
 }
 
-TEST_F(ConduitSync, NullHostOnlyCloses)
+TEST_F(conduit_sync, null_host_only_closes)
 {
     write_file_bytes(qm + "Place.dat", place_dat({{1, 1, "A", {{1, 1}}}}));
     EXPECT_EQ(run(false), -1);
@@ -189,7 +189,7 @@ TEST_F(ConduitSync, NullHostOnlyCloses)
     EXPECT_TRUE(exists("Place.dat"));
 }
 
-TEST_F(ConduitSync, RefusedRegistrationEndsTheSync)
+TEST_F(conduit_sync, refused_registration_ends_the_sync)
 {
     sync_host_set_register_result(0x400A);
     int host_object = 0;
@@ -199,7 +199,7 @@ TEST_F(ConduitSync, RefusedRegistrationEndsTheSync)
     EXPECT_STREQ(sync_host_log_entry(1), "Quillmap Conduit closing.");
 }
 
-TEST_F(ConduitSync, ABadSubsetLeavesPlaceDbAndTheFile)
+TEST_F(conduit_sync, a_bad_subset_leaves_place_db_and_the_file)
 {
     put_database("PlaceDB", {{1, 2, 3}});
     const std::string bad = "010001         1First\r\n1,1\r\n010002         2Second\r\n2,2\r\n3 3\r\n";
@@ -212,7 +212,7 @@ TEST_F(ConduitSync, ABadSubsetLeavesPlaceDbAndTheFile)
     EXPECT_EQ(read_file_bytes(qm + "Place.dat"), bad);
 }
 
-TEST_F(ConduitSync, LogsSyncFailuresAndGoesOn)
+TEST_F(conduit_sync, logs_sync_failures_and_goes_on)
 {
     fs::remove(handheld + "QuillTraceDB.pdb");
     fs::remove(handheld + "PlaceDB.pdb");
@@ -241,7 +241,7 @@ TEST_F(ConduitSync, LogsSyncFailuresAndGoesOn)
     EXPECT_TRUE(exists("Place.dat"));
 }
 
-TEST_F(ConduitSync, ReportsCodesByName)
+TEST_F(conduit_sync, reports_codes_by_name)
 {
     sync_host_inject_fault("delete_all", 0x4008, 0);
     write_file_bytes(qm + "Place.dat", place_dat({{1, 1, "A", {{1, 1}}}}));
@@ -279,7 +279,7 @@ TEST_F(ConduitSync, ReportsCodesByName)
     EXPECT_EQ(log[1], "***Sync action fails, unknown error 4660");
 }
 
-TEST_F(ConduitSync, RefusesATrailNameThatLeavesTheFolder)
+TEST_F(conduit_sync, refuses_a_trail_name_that_leaves_the_folder)
 {
     put_database("QuillTraceDB", {encode_trace_record(crumb("01/01/2000,00:00:00,1,2,3"))});
     std::strcpy(properties.localname, "../escape.csv");
@@ -288,7 +288,7 @@ TEST_F(ConduitSync, RefusesATrailNameThatLeavesTheFolder)
     EXPECT_FALSE(fs::exists(dir.dir() + "Ann/escape.csv"));
 }
 
-TEST_F(ConduitSync, NamesItselfAndSetsItsPreferences)
+TEST_F(conduit_sync, names_itself_and_sets_its_preferences)
 {
     char name[16];
     std::memset(name, 'x', sizeof name);

@@ -18,7 +18,7 @@ using test::hex_bytes;
 using test::make_street;
 using test::make_waypoint;
 
-TEST(TraceRecord, DecodesTheTwentyBytesIntoATrailLine)
+TEST(trace_record, decodes_the_twenty_bytes_into_a_trail_line)
 {
     // lat, lon, third value, then 9:05:00 on 7/4/1998; byte 17 is ignored.
     const std::vector<uint8_t> bytes = hex_bytes("0277f11a fb1ee4eb 0000000c 09 05 00 07 04 ee 07ce");
@@ -33,7 +33,7 @@ TEST(TraceRecord, DecodesTheTwentyBytesIntoATrailLine)
     EXPECT_EQ(again, bytes);
 }
 
-TEST(TraceRecord, EveryLineTheConduitWritesReadsBackOnTheDesktop)
+TEST(trace_record, every_line_the_conduit_writes_reads_back_on_the_desktop)
 {
     // The third number has six characters in the layout, but a handheld
     // value may need up to eleven: the line grows past the desktop's 50.
@@ -112,9 +112,9 @@ struct place_case {
 
 void PrintTo(const place_case& c, std::ostream* out) { *out << c.what; }
 
-class PlaceRecord : public testing::TestWithParam<place_case> {};
+class place_record : public testing::TestWithParam<place_case> {};
 
-TEST_P(PlaceRecord, EncodesTheHandComputedBytes)
+TEST_P(place_record, encodes_the_hand_computed_bytes)
 {
     const place_case& c = GetParam();
     auto street = make_street(c.layer, c.name, {});
@@ -131,7 +131,7 @@ TEST_P(PlaceRecord, EncodesTheHandComputedBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    DeltaSteps, PlaceRecord,
+    delta_steps, place_record,
     testing::Values(
         // x steps +32767 and -32768 both fit 16 bits; y steps too: both bits, 4 bytes per node.
         place_case{"steps 32767 and -32768", 4, "Ab", {{0, 0}, {32767, 5}, {-1, 10}},
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         // one node: both bits, length 4 + name + 8.
         place_case{"one node", 7, "One", {{1, 2}}, "07 c3 0001 4f6e65 00000001 00000002"}));
 
-TEST(PlaceRecordLength, FollowsTheColumnFormula)
+TEST(place_record_length, follows_the_column_formula)
 {
     // 500 nodes stepping 1 micro-degree: 4 + 4 + 2 * (2 * 500 + 2).
     auto street = make_street(5, "Long", {});
@@ -162,7 +162,7 @@ TEST(PlaceRecordLength, FollowsTheColumnFormula)
     EXPECT_EQ(encode_place_record(*street).size(), 4u + 4u + 4u * 500u + 1002u);
 }
 
-TEST(WaypointRecord, CutsTheCommentTo255Bytes)
+TEST(waypoint_record, cuts_the_comment_to_255_bytes)
 {
     struct {
         std::string comment;

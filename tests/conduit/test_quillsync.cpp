@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using test::read_file_bytes;
 using test::write_file_bytes;
 
-class QuillSync : public testing::Test {
+class quill_sync : public testing::Test {
 protected:
     // Runs quillsync with its settings under the test's folder; answers the
     // exit status and leaves standard output, then standard error, in
@@ -45,7 +45,7 @@ protected:
     std::string output;
 };
 
-TEST_F(QuillSync, SetsUpAUserAndRunsASync)
+TEST_F(quill_sync, sets_up_a_user_and_runs_a_sync)
 {
     const std::string pilot = dir.file("pilot");
     ASSERT_EQ(quillsync("init --pilot-dir '" + pilot + "' --user 'Ann Lee' --user Bob --user Cy --active Bob "
@@ -98,7 +98,7 @@ TEST_F(QuillSync, SetsUpAUserAndRunsASync)
     EXPECT_NE(output.find("\n    No upload map found.\n"), std::string::npos) << output;
 }
 
-TEST_F(QuillSync, InstallsWhatTheInstallerLeftWhenTheFlagIsSet)
+TEST_F(quill_sync, installs_what_the_installer_left_when_the_flag_is_set)
 {
     const std::string pilot = dir.file("pilot");
     ASSERT_EQ(quillsync("init --pilot-dir '" + pilot + "' --user Ann --user-number 4"), 0) << output;
@@ -115,7 +115,7 @@ TEST_F(QuillSync, InstallsWhatTheInstallerLeftWhenTheFlagIsSet)
     EXPECT_NE(read_file_bytes(conf).find("Install4=0"), std::string::npos) << "the flag is cleared";
 }
 
-TEST_F(QuillSync, RefusesUnsafeUserNamesAndMissingSetUp)
+TEST_F(quill_sync, refuses_unsafe_user_names_and_missing_set_up)
 {
     EXPECT_EQ(quillsync("init --pilot-dir '" + dir.file("p") + "' --user ../x"), 1);
     EXPECT_NE(output.find("not a single folder name"), std::string::npos) << output;
@@ -125,7 +125,7 @@ TEST_F(QuillSync, RefusesUnsafeUserNamesAndMissingSetUp)
                       "  quillsync init --pilot-dir DIR --user NAME\n");
 }
 
-TEST_F(QuillSync, LastLineSaysWhetherTheSyncSucceeded)
+TEST_F(quill_sync, last_line_says_whether_the_sync_succeeded)
 {
     const std::string pilot = dir.file("pilot");
     ASSERT_EQ(quillsync("init --pilot-dir '" + pilot + "' --user Ann"), 0) << output;
@@ -141,7 +141,7 @@ TEST_F(QuillSync, LastLineSaysWhetherTheSyncSucceeded)
               "Sync failed: the conduit reported errors (see the log above).\n");
 }
 
-TEST_F(QuillSync, AnswersHelpVersionAndUsageErrorsOnTheirStreams)
+TEST_F(quill_sync, answers_help_version_and_usage_errors_on_their_streams)
 {
     using test::answer_stream;
     const answer_stream out = answer_stream::out, err = answer_stream::err;

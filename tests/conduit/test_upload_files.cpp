@@ -10,14 +10,14 @@ namespace {
 
 using test::write_file_bytes;
 
-class UploadFiles : public testing::Test {
+class upload_files : public testing::Test {
 protected:
     void SetUp() override { sync_host_reset(); }
     void TearDown() override { sync_host_reset(); }
     test::temp_dir dir;
 };
 
-TEST_F(UploadFiles, ReadsTheSubsetByColumns)
+TEST_F(upload_files, reads_the_subset_by_columns)
 {
     const std::string long_name(63, 'N');  // a header of the full 79 characters
     write_file_bytes(dir.file("Place.dat"),
@@ -43,7 +43,7 @@ TEST_F(UploadFiles, ReadsTheSubsetByColumns)
     EXPECT_STREQ(sync_host_log_entry(0), "Reading upload map");
 }
 
-TEST_F(UploadFiles, StopsAtTheFirstBadLineOfTheSubset)
+TEST_F(upload_files, stops_at_the_first_bad_line_of_the_subset)
 {
     struct {
         const char* what;
@@ -65,7 +65,7 @@ TEST_F(UploadFiles, StopsAtTheFirstBadLineOfTheSubset)
     }
 }
 
-TEST_F(UploadFiles, ReadsWaypointsUpToTheCommentsComma)
+TEST_F(upload_files, reads_waypoints_up_to_the_comments_comma)
 {
     write_file_bytes(dir.file("waypoint.dat"), "  41414938, -81861397,Home, sweet home\r\n"
                                                "1,2\r\n"
@@ -93,7 +93,7 @@ TEST_F(UploadFiles, ReadsWaypointsUpToTheCommentsComma)
     }
 }
 
-TEST_F(UploadFiles, KeepsTheFirst277CharactersOfALongWaypointLine)
+TEST_F(upload_files, keeps_the_first_277_characters_of_a_long_waypoint_line)
 {
     const std::string line = "  41414938, -81861397," + std::string(300, 'c');
     write_file_bytes(dir.file("waypoint.dat"), line + "\r\n1,2,next\r\n");

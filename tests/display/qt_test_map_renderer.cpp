@@ -7,6 +7,7 @@
 #include <QPicture>
 
 #include <cstdlib>
+#include <filesystem>
 #include <tuple>
 #include <vector>
 
@@ -258,6 +259,53 @@ TEST(map_renderer, dropped_place_leaves_no_symbol)
     }
 }
 
+// A place whose only free position is its seventh: three names placed before
+// it take the first six, two of them by touching alone. The picture is the
+// labels as drawn, with each placed rectangle outlined in grey, compared
+// pixel for pixel with tests/data/label_seventh_position.png. When fonts or
+// Qt's drawing change, the test writes what it drew to the temporary folder
+// (named in its failure); look at it, then copy it over the control image.
+TEST(map_renderer, label_drawn_at_its_seventh_position)
+{
+    label_list labels;
+    // Names of higher priority, placed first where they start: 5 right of and
+    // below their anchors.
+    labels.insert(make_street_label("Main Street", 65, 57, 0, 1, 12, 60, 12));  // touches the 1st to 3rd
+    labels.insert(make_street_label("Pine", 65, 11, 0, 2, 12, 34, 12));          // touches the 5th and 6th
+    labels.insert(make_point_label("Camp", waypoint_label_priority, 15, 28, 0x009600, label_kind_waypoint, 12, 40,
+                                   12));  // overlaps the 4th and 5th
+    // Anchored at (100, 45): the 7th position, above right, is 105..145 x 28..40;
+    // Pine ends at x = 104, one short of it.
+    labels.insert(make_point_label("Milford", 500, 100, 45, 0, label_kind_place, 12, 40, 12));
+
+    QImage image(160, 85, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter dc(&image);
+        draw_labels(dc, 96, labels);
+        dc.setPen(QColor(160, 160, 160));
+        for (const map_label& l : labels)
+            dc.drawRect(QRect(QPoint(l.rect.left, l.rect.top), QPoint(l.rect.right, l.rect.bottom)));
+    }
+
+    const QString control = QStringLiteral(QUILL_TEST_DATA_DIR "/label_seventh_position.png");
+    const QImage expected = QImage(control).convertToFormat(QImage::Format_RGB32);
+    if (expected != image) {
+        const std::string drawn = (std::filesystem::temp_directory_path() / "label_seventh_position.png").string();
+        image.save(QString::fromStdString(drawn));
+        ADD_FAILURE() << "the labels differ from " << control.toStdString() << "; drawn: " << drawn;
+    }
+
+    ASSERT_EQ(labels.count(), 4);
+    const map_label* milford = labels.at(3);
+    ASSERT_EQ(milford->text, "Milford");
+    EXPECT_TRUE(milford->placed);
+    EXPECT_EQ(milford->attempt, 6);
+    EXPECT_EQ(milford->rect, (label_rect{105, 28, 145, 40}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(labels.at(i)->attempt, 0) << labels.at(i)->text;
+}
+
 TEST(map_renderer, street_label_anchor_and_angle)
 {
     struct row {
@@ -369,8 +417,9 @@ TEST(map_renderer, town_name_beats_layer_two_street)
     ASSERT_NE(town, nullptr);
     EXPECT_EQ(town->attempt, 0);  // it kept its first place, below right
     EXPECT_EQ(s.labels.first(), town);
-    if (road)
+    if (road) {
         EXPECT_GT(road->attempt, 0);
+    }
 }
 
 TEST(map_renderer, redraw_labels_in_a_rectangle)

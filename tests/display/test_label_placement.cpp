@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -18,34 +19,39 @@ std::vector<label_rect> positions_of(map_label label)
     return out;
 }
 
+// The seven positions of a label anchored at (100, 200) whose text measures
+// 40 along and 10 across.
+const std::vector<label_rect> flat_positions = {
+    {105, 205, 145, 215},  // below right
+    {80, 205, 120, 215},   // below, centred
+    {55, 205, 95, 215},    // below, left
+    {55, 195, 95, 205},    // left, centred
+    {55, 185, 95, 195},    // above, left
+    {80, 185, 120, 195},   // above, centred
+    {105, 185, 145, 195},  // above, right
+};
+const std::vector<label_rect> upright_positions = {
+    {85, 180, 95, 220},    // left of the anchor, centred on it
+    {85, 200, 95, 240},    // left, below
+    {95, 200, 105, 240},   // centred below
+    {105, 200, 115, 240},  // right, below
+    {105, 180, 115, 220},  // right, centred
+    {105, 160, 115, 200},  // right, above
+    {95, 160, 105, 200},   // centred above
+};
+
+std::unique_ptr<map_label> elm_street(int angle, int layer = 4)
+{
+    return make_street_label("Elm", 100, 200, angle, layer, 10, 40, 10);
+}
+
 TEST(map_label, position_sequence)
 {
-    // Anchor (100, 200); text 40 along, 10 across.
-    auto flat = make_street_label("Elm", 100, 200, 0, 4, 10, 40, 10);
+    auto flat = elm_street(0);
     EXPECT_EQ(flat->colour, 0x7F0000u);
     EXPECT_EQ(flat->priority, 500);
-    const std::vector<label_rect> flat_expected = {
-        {105, 205, 145, 215},  // below right
-        {80, 205, 120, 215},   // below, centred
-        {55, 205, 95, 215},    // below, left
-        {55, 195, 95, 205},    // left, centred
-        {55, 185, 95, 195},    // above, left
-        {80, 185, 120, 195},   // above, centred
-        {105, 185, 145, 195},  // above, right
-    };
-    EXPECT_EQ(positions_of(*flat), flat_expected);
-
-    auto upright = make_street_label("Elm", 100, 200, 90, 1, 10, 40, 10);
-    const std::vector<label_rect> upright_expected = {
-        {85, 180, 95, 220},    // left of the anchor, centred on it
-        {85, 200, 95, 240},    // left, below
-        {95, 200, 105, 240},   // centred below
-        {105, 200, 115, 240},  // right, below
-        {105, 180, 115, 220},  // right, centred
-        {105, 160, 115, 200},  // right, above
-        {95, 160, 105, 200},   // centred above
-    };
-    EXPECT_EQ(positions_of(*upright), upright_expected);
+    EXPECT_EQ(positions_of(*flat), flat_positions);
+    EXPECT_EQ(positions_of(*elm_street(90, 1)), upright_positions);
 }
 
 TEST(map_label, priorities_and_fonts)
@@ -122,6 +128,63 @@ TEST(label_placement, touching_counts_as_overlap)
     const map_label* second = labels.at(1);
     EXPECT_EQ(second->attempt, 4);
     EXPECT_EQ(second->rect, (label_rect{-5, -15, 5, -5}));
+}
+
+// A corner of a that lies outside b; two rectangles of one size that differ
+// always have one.
+std::pair<int32_t, int32_t> corner_outside(const label_rect& a, const label_rect& b)
+{
+    for (int32_t x : {a.left, a.right})
+        for (int32_t y : {a.top, a.bottom})
+            if (!b.overlaps({x, y, x, y}))
+                return {x, y};
+    ADD_FAILURE() << "every corner inside";
+    return {0, 0};
+}
+
+// With the positions before the k-th taken and the k-th free, the label lands
+// on the k-th, at its rectangle. Each taken position is blocked by a placed
+// label no bigger than a point on one of its corners, so by touching alone;
+// with all seven taken the label goes. Reordered or skipped positions land
+// some row elsewhere.
+TEST(label_placement, label_takes_the_first_free_of_its_seven_positions)
+{
+    for (int angle : {0, 90}) {
+        const std::vector<label_rect>& positions = angle == 0 ? flat_positions : upright_positions;
+        for (int k = 0; k <= label_positions; ++k) {
+            SCOPED_TRACE(testing::Message() << "angle " << angle << ", free position " << k);
+            label_list labels;
+            std::vector<std::pair<int32_t, int32_t>> points;
+            for (int j = 0; j < k; ++j) {
+                // The last row keeps no position free: any corner blocks.
+                const auto point = k < label_positions ? corner_outside(positions[j], positions[k])
+                                                       : std::pair{positions[j].left, positions[j].top};
+                if (std::find(points.begin(), points.end(), point) != points.end())
+                    continue;  // one point blocks both
+                points.push_back(point);
+                labels.insert(make_point_label("blocker", 30000, point.first - 5, point.second - 5, 0,
+                                               label_kind_waypoint, 10, 0, 0));
+            }
+            labels.insert(elm_street(angle));
+            std::vector<std::string> drawn;
+            place_labels(labels, [&](map_label& l) { drawn.push_back(l.text); });
+            ASSERT_EQ(drawn.size(), points.size() + (k < label_positions ? 1 : 0));
+            for (const map_label& l : labels) {
+                if (l.text == "blocker") {
+                    EXPECT_EQ(l.attempt, 0);
+                }
+            }
+            if (k == label_positions) {
+                EXPECT_EQ(labels.count(), int(points.size()));
+                continue;
+            }
+            const map_label* elm = labels.at(int(points.size()));
+            ASSERT_EQ(elm->text, "Elm");
+            EXPECT_TRUE(elm->placed);
+            EXPECT_EQ(elm->attempt, k);
+            EXPECT_EQ(elm->rect, positions[k]);
+        }
+    }
 }
 
 // Random scenes; the grid must place exactly what the pairwise test places.

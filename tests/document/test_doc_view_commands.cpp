@@ -27,20 +27,30 @@ TEST_F(doc_view_commands, scroll_move_and_zoom_stay_within_the_limits)
         command run;
         geo_box after;
     } rows[] = {
+        // Each direction: a third of the view, kept at the limit, stopped at it.
         {"west by a third", {-90000000, 42000000, -89000000, 41000000}, west,
          {-90333333, 42000000, -89333333, 41000000}},
         {"west at the limit", {min_x, 42000000, min_x + 3000, 41000000}, west, {min_x, 42000000, min_x + 3000, 41000000}},
         {"west stops at the limit", {min_x + 100, 42000000, min_x + 3100, 41000000}, west,
          {min_x, 42000000, min_x + 3000, 41000000}},
+        {"east by a third", {-90000000, 42000000, -89000000, 41000000}, east,
+         {-89666667, 42000000, -88666667, 41000000}},
+        {"east at the limit", {max_x - 3000, 42000000, max_x, 41000000}, east, {max_x - 3000, 42000000, max_x, 41000000}},
         {"east stops at the limit", {max_x - 3100, 42000000, max_x - 100, 41000000}, east,
          {max_x - 3000, 42000000, max_x, 41000000}},
         {"east by a third, truncated", {-90000000, 42000000, -89999998, 41000000}, east,
          {-90000000, 42000000, -89999998, 41000000}},
+        {"north by a third", {-90000000, 42000000, -89000000, 41000000}, north,
+         {-90000000, 42333333, -89000000, 41333333}},
+        {"north at the limit", {-90000000, max_y, -89000000, max_y - 600}, north,
+         {-90000000, max_y, -89000000, max_y - 600}},
         {"north from a sixth below the limit", {-90000000, max_y - 100, -89000000, max_y - 700}, north,
          {-90000000, max_y, -89000000, max_y - 600}},
         {"south by a third", {-90000000, 42000000, -89000000, 41000000}, south,
          {-90000000, 41666667, -89000000, 40666667}},
         {"south at the limit", {-90000000, min_y + 600, -89000000, min_y}, south,
+         {-90000000, min_y + 600, -89000000, min_y}},
+        {"south stops at the limit", {-90000000, min_y + 700, -89000000, min_y + 100}, south,
          {-90000000, min_y + 600, -89000000, min_y}},
         {"zoom out triples about the centre", {-90000000, 42000000, -89000000, 41000000}, zoom_out,
          {-91000000, 43000000, -88000000, 40000000}},
@@ -57,6 +67,9 @@ TEST_F(doc_view_commands, scroll_move_and_zoom_stay_within_the_limits)
          {-90000000, max_y, -89000000, max_y - 600}},
         {"move across the south", {-90000000, min_y + 605, -89000000, min_y + 5}, move(0, -50),
          {-90000000, min_y + 600, -89000000, min_y}},
+        {"move of a box wider than the limits: west and south edges win",
+         {min_x - 100, max_y + 100, max_x + 100, min_y - 100}, move(0, 0),
+         {min_x, max_y + 200, max_x + 200, min_y}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

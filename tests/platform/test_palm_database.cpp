@@ -49,7 +49,7 @@ const real_file real_files[] = {
 
 void PrintTo(const real_file& f, std::ostream* out) { *out << f.file; }
 
-class RealPalmFile : public testing::TestWithParam<real_file> {
+class real_palm_file : public testing::TestWithParam<real_file> {
 protected:
     void SetUp() override
     {
@@ -58,7 +58,7 @@ protected:
     }
 };
 
-TEST_P(RealPalmFile, ReadsHeaderAndRecordsAndWritesThemBack)
+TEST_P(real_palm_file, reads_header_and_records_and_writes_them_back)
 {
     const real_file& f = GetParam();
     const std::vector<uint8_t> original = file_bytes(palm_dir() + f.file);
@@ -91,7 +91,7 @@ TEST_P(RealPalmFile, ReadsHeaderAndRecordsAndWritesThemBack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedData, RealPalmFile, testing::ValuesIn(real_files),
+INSTANTIATE_TEST_SUITE_P(shared_data, real_palm_file, testing::ValuesIn(real_files),
                          [](const auto& info) {
                              std::string n = info.param.file;
                              for (char& c : n)
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(SharedData, RealPalmFile, testing::ValuesIn(real_files)
                              return n;
                          });
 
-TEST(PalmDatabase, ReadsTheFileAnOutsideToolMade)
+TEST(palm_database, reads_the_file_an_outside_tool_made)
 {
     const std::string path = palm_dir() + "txt2pdbdoc-sample.pdb";
     if (!fs::exists(path))
@@ -136,7 +136,7 @@ palm_database sample_database()
     return db;
 }
 
-TEST(PalmDatabase, LaysOutTheStandardHeader)
+TEST(palm_database, lays_out_the_standard_header)
 {
     const std::vector<uint8_t> image = build_palm_database(sample_database());
     ASSERT_EQ(image.size(), 78u + 3 * 8 + 2 + 3 + 1 + 2 + 3);
@@ -152,7 +152,7 @@ TEST(PalmDatabase, LaysOutTheStandardHeader)
     EXPECT_EQ(image[86 + 7], 2) << "fresh ids count up";
 }
 
-TEST(PalmDatabase, RefusesDamagedFilesWithAMessage)
+TEST(palm_database, refuses_damaged_files_with_a_message)
 {
     const std::vector<uint8_t> good = build_palm_database(sample_database());
     struct damage {
@@ -190,7 +190,7 @@ std::vector<uint8_t> from_hex(const std::string& hex)
     return bytes;
 }
 
-TEST(PalmDatabase, RebuildKeepsEveryBlockAsRead)
+TEST(palm_database, rebuild_keeps_every_block_as_read)
 {
     // The sort info stands before an empty application info block at the
     // file's end.
@@ -244,7 +244,7 @@ TEST(PalmDatabase, RebuildKeepsEveryBlockAsRead)
         }
 }
 
-TEST(PalmDatabase, WritesThroughATemporaryFile)
+TEST(palm_database, writes_through_a_temporary_file)
 {
     test::temp_dir dir;
     const std::string path = dir.file("PlaceDB.pdb");
@@ -274,7 +274,7 @@ TEST(PalmDatabase, WritesThroughATemporaryFile)
 namespace quill {
 namespace {
 
-TEST(PalmDatabase, FreshIdsStayWithin24BitsAndFree)
+TEST(palm_database, fresh_ids_stay_within_24_bits_and_free)
 {
     palm_database db;
     db.records.push_back({0, 0xFFFFFF, {}});

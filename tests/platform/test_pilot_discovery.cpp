@@ -29,7 +29,7 @@ std::string header(int count, uint16_t number = 0, size_t size = 17)
 std::string text(const std::string& t) { return char(t.size()) + t; }
 std::string entry(const std::string& name, bool active) { return text("id") + text(name) + char(active ? 1 : 0); }
 
-class PilotDiscovery : public testing::Test {
+class pilot_discovery : public testing::Test {
 protected:
     void SetUp() override { previous = fs::current_path(); }
     void TearDown() override { fs::current_path(previous); }
@@ -46,7 +46,7 @@ struct users_case {
     std::string errors;  // desktop variant
 };
 
-TEST_F(PilotDiscovery, ReadsTheActiveUserFromUsersDat)
+TEST_F(pilot_discovery, reads_the_active_user_from_users_dat)
 {
     const std::string long_name(300, 'n');
     const users_case cases[] = {
@@ -82,7 +82,7 @@ TEST_F(PilotDiscovery, ReadsTheActiveUserFromUsersDat)
     EXPECT_TRUE(fs::equivalent(fs::current_path(), dir.path())) << "the pilot directory is the current one";
 }
 
-TEST_F(PilotDiscovery, InstallerVariantTakesTheUserNumberAndShortMessages)
+TEST_F(pilot_discovery, installer_variant_takes_the_user_number_and_short_messages)
 {
     test::write_file_bytes(dir.file("users.dat"), header(2, 0xBEEF) + entry("Ann", false) + entry("Bob", true));
     std::string name;
@@ -102,7 +102,7 @@ TEST_F(PilotDiscovery, InstallerVariantTakesTheUserNumberAndShortMessages)
     EXPECT_EQ(errors, "Name length format error in USERS.DAT\r\n");
 }
 
-TEST_F(PilotDiscovery, ReportsAMissingFolderOrFile)
+TEST_F(pilot_discovery, reports_a_missing_folder_or_file)
 {
     std::string name;
     std::string errors;
@@ -113,7 +113,7 @@ TEST_F(PilotDiscovery, ReportsAMissingFolderOrFile)
     EXPECT_EQ(errors, "Unable to find pilot directory: " + dir.file("gone") + "/\r\n");
 }
 
-TEST(PilotDirectory, ComesFromTheCorePathSetting)
+TEST(pilot_directory, comes_from_the_core_path_setting)
 {
     memory_settings_store settings;
     std::string pilot_dir = "/kept/";

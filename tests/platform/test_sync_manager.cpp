@@ -10,7 +10,7 @@
 namespace quill {
 namespace {
 
-class SyncManager : public testing::Test {
+class sync_manager : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -57,7 +57,7 @@ protected:
     uint32_t last_id = 0;
 };
 
-TEST_F(SyncManager, OpensByNameAndMode)
+TEST_F(sync_manager, opens_by_name_and_mode)
 {
     make_database("PlaceDB", {});
     uint8_t handle = 0;
@@ -82,7 +82,7 @@ TEST_F(SyncManager, OpensByNameAndMode)
     EXPECT_EQ(sync_open_database("PlaceDB", 0, &handle, 0x60), SYNC_ERR_COMM_NOT_INIT);
 }
 
-TEST_F(SyncManager, WritesFreshUniqueIdsAndKeepsThemOnClose)
+TEST_F(sync_manager, writes_fresh_unique_ids_and_keeps_them_on_close)
 {
     make_database("WaypointDB", {{1}, {2}});
     uint8_t handle = 0;
@@ -111,7 +111,7 @@ TEST_F(SyncManager, WritesFreshUniqueIdsAndKeepsThemOnClose)
     EXPECT_EQ(db.records[4].data, (std::vector<uint8_t>{2, 2}));
 }
 
-TEST_F(SyncManager, ReadsByIndexIntoTheCallersBuffer)
+TEST_F(sync_manager, reads_by_index_into_the_callers_buffer)
 {
     make_database("QuillTraceDB", {std::vector<uint8_t>(20, 7), std::vector<uint8_t>(21, 8)});
     uint8_t handle = 0;
@@ -141,7 +141,7 @@ TEST_F(SyncManager, ReadsByIndexIntoTheCallersBuffer)
     EXPECT_NE(db.backup_time, 0u);
 }
 
-TEST_F(SyncManager, DeletesAllRecords)
+TEST_F(sync_manager, deletes_all_records)
 {
     make_database("PlaceDB", {{1}, {2}, {3}});
     uint8_t handle = 0;
@@ -158,7 +158,7 @@ TEST_F(SyncManager, DeletesAllRecords)
     EXPECT_EQ(count, 0) << "a failed count leaves 0";
 }
 
-TEST_F(SyncManager, ReportsADamagedDatabaseInTheLog)
+TEST_F(sync_manager, reports_a_damaged_database_in_the_log)
 {
     test::write_file_bytes(dir.file("PlaceDB.pdb"), std::string(40, 'x'));
     uint8_t handle = 0;
@@ -168,7 +168,7 @@ TEST_F(SyncManager, ReportsADamagedDatabaseInTheLog)
     EXPECT_EQ(sync_host_open_count(), 0u);
 }
 
-TEST_F(SyncManager, InjectedFaultsHitTheNamedCallAfterItsCount)
+TEST_F(sync_manager, injected_faults_hit_the_named_call_after_its_count)
 {
     make_database("PlaceDB", {});
     uint8_t handle = 0;

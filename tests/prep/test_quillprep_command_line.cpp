@@ -20,7 +20,7 @@
 namespace quill {
 namespace {
 
-class QuillprepCommandLine : public testing::Test {
+class quillprep_command_line : public testing::Test {
 protected:
     test::program_run quillprep(const std::string& arguments)
     {
@@ -31,7 +31,7 @@ protected:
     test::temp_dir dir;
 };
 
-TEST_F(QuillprepCommandLine, AnswersHelpVersionAndUsageErrorsOnTheirStreams)
+TEST_F(quillprep_command_line, answers_help_version_and_usage_errors_on_their_streams)
 {
     using test::answer_stream;
     const answer_stream out = answer_stream::out, err = answer_stream::err;
@@ -90,7 +90,7 @@ TEST_F(QuillprepCommandLine, AnswersHelpVersionAndUsageErrorsOnTheirStreams)
     EXPECT_NE(quillprep("--help").out.find("import-county FILE [--append]"), std::string::npos);
 }
 
-TEST_F(QuillprepCommandLine, ImportCountyAppendsWithAppend)
+TEST_F(quillprep_command_line, import_county_appends_with_append)
 {
     using test::tiger_chain;
     const std::string county = dir.file("TGR19169.RT1");
@@ -110,7 +110,7 @@ TEST_F(QuillprepCommandLine, ImportCountyAppendsWithAppend)
     EXPECT_EQ(test::read_file_bytes(layer), once + once);
 }
 
-TEST_F(QuillprepCommandLine, InfoSaysWhyAFileCannotBeRead)
+TEST_F(quillprep_command_line, info_says_why_a_file_cannot_be_read)
 {
     test::write_file_bytes(dir.file("notes.txt"), "hello");
     struct row {
@@ -129,7 +129,7 @@ TEST_F(QuillprepCommandLine, InfoSaysWhyAFileCannotBeRead)
     }
 }
 
-TEST_F(QuillprepCommandLine, ViewGivesTheScaleOfAWindowOfTheUsualSize)
+TEST_F(quillprep_command_line, view_gives_the_scale_of_a_window_of_the_usual_size)
 {
     for (int layer = 1; layer <= 7; ++layer)
         test::write_file_bytes(dir.file(layer_file_name(layer)), "");

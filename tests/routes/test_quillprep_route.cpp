@@ -29,7 +29,7 @@ constexpr int32_t x0 = -77000000, y0 = 38900000, s = 10000;  // a block is 0.01 
 
 geo_point at(int i, int j) { return {x0 + i * s, y0 + j * s}; }
 
-class QuillprepRoute : public testing::Test {
+class quillprep_route : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -76,7 +76,7 @@ protected:
     std::string output, errors;
 };
 
-TEST_F(QuillprepRoute, PrintsTheLegTheRoutesAndTheBestRoute)
+TEST_F(quillprep_route, prints_the_leg_the_routes_and_the_best_route)
 {
     struct row {
         const char* what;
@@ -172,7 +172,7 @@ TEST_F(QuillprepRoute, PrintsTheLegTheRoutesAndTheBestRoute)
 
 // A search that reaches its memory budget keeps and prints the routes it
 // found, says on standard error why it stopped, and ends with status 3.
-TEST_F(QuillprepRoute, StopsAtTheMemoryBudgetAndSaysSo)
+TEST_F(quillprep_route, stops_at_the_memory_budget_and_says_so)
 {
     // Every way across a 7 by 7 grid is far more than a megabyte of routes.
     std::vector<tiger_street> east, north;
@@ -203,7 +203,7 @@ TEST_F(QuillprepRoute, StopsAtTheMemoryBudgetAndSaysSo)
     EXPECT_EQ(errors, "");
 }
 
-TEST_F(QuillprepRoute, RefusesArgumentsItCannotRead)
+TEST_F(quillprep_route, refuses_arguments_it_cannot_read)
 {
     const char* rows[] = {
         "route 38.9 -77.0 38.91",

@@ -56,6 +56,19 @@ TEST(received_text, past_the_limit_the_oldest_lines_go_whole)
     };
     const limit_case cases[] = {
         {"within the limit", {{false, "abc\r\n", false}, {false, "defgh\r\n", false}}, "abc\r\ndefgh\r\n"},
+        // A line that brings what waits to 15, 16 and 17 of the 16 bytes:
+        // only more than the limit drops, and then the oldest line.
+        {"one byte under the limit", {{false, "abc\r\n", false}, {false, "01234567\r\n", false}},
+         "abc\r\n01234567\r\n"},
+        {"exactly on the limit", {{false, "abc\r\n", false}, {false, "012345678\r\n", false}},
+         "abc\r\n012345678\r\n"},
+        {"one byte over the limit", {{false, "abc\r\n", false}, {false, "0123456789\r\n", true}}, "0123456789\r\n"},
+        {"a lone line exactly on the limit", {{false, "0123456789abcd\r\n", false}}, "0123456789abcd\r\n"},
+        {"a lone line one byte over the limit", {{false, "0123456789abcde\r\n", true}, {true, "", false}}, ""},
+        // Only what waits counts, not the lines already taken.
+        {"on the limit after a take",
+         {{false, "ab\r\ncd\r\n", false}, {true, "ab", true}, {false, "0123456789\r\n", false}},
+         "cd\r\n0123456789\r\n"},
         {"the first line goes", {{false, "line1\r\nline2\r\nline3\r\n", true}}, "line2\r\nline3\r\n"},
         {"a cut right at a line start keeps that line",
          {{false, "abcd\r\n0123456789abcd\r\n", true}},
