@@ -1,7 +1,6 @@
-// Reading a county's layer run as a map view does (the records decoded in
-// batches on the work pool, streets and nodes from an arena released with
-// the view), against a plain reader of the same records (one thread, a
-// vector of streets, each made with new) and a plain read of the bytes.
+// Reading a county's layer run as a map view does (streets and nodes from an
+// arena released with the view), against a plain reader of the same records
+// (a vector of streets, each made with new) and a plain read of the bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -1,9 +1,5 @@
 #include "common/linked_list.h"
 
-#include <cstdint>
-
-#include "common/prefetch.h"
-
 namespace quill {
 
 linked_item::~linked_item()
@@ -52,30 +48,11 @@ linked_item* linked_list::insert_after(std::unique_ptr<linked_item> item, linked
     return raw;
 }
 
-linked_item* linked_list::splice_after(linked_item* prev, linked_list& other, linked_item* other_last)
-{
-    if (!other.head_)
-        return prev;
-    std::unique_ptr<linked_item>& link = prev ? prev->next_ : head_;
-    other_last->next_ = std::move(link);
-    link = std::move(other.head_);
-    return other_last;
-}
-
 void linked_list::clear()
 {
-    // Freeing a long list is a chain of dependent loads, each likely a cache
-    // miss. Elements from a pool mostly follow one another at a steady
-    // stride, so fetch the element that many strides ahead while this one is
-    // destroyed; a wrong guess costs one wasted fetch and never a fault.
-    constexpr std::intptr_t ahead = 16;
     linked_item* item = head_.release();
     while (item) {
         linked_item* next = item->next_.release();
-        if (next) {
-            const std::intptr_t stride = reinterpret_cast<std::intptr_t>(next) - reinterpret_cast<std::intptr_t>(item);
-            prefetch_for_read(reinterpret_cast<const void*>(reinterpret_cast<std::intptr_t>(next) + ahead * stride));
-        }
         delete item;
         item = next;
     }

@@ -40,10 +40,6 @@ public:
     linked_item* insert(std::unique_ptr<linked_item> item);
     // Links item directly after prev in constant time; a null prev means insert().
     linked_item* insert_after(std::unique_ptr<linked_item> item, linked_item* prev);
-    // Moves every element of other, in order, to follow prev (to the front
-    // when prev is null) in constant time; other_last is other's last
-    // element. Answers the last element moved, or prev when other is empty.
-    linked_item* splice_after(linked_item* prev, linked_list& other, linked_item* other_last);
     // Deletes every element (iteratively, so long lists never recurse).
     void clear();
     // Element at a 0-based index, or null beyond the tail.
@@ -77,10 +73,6 @@ public:
     T* insert_after(std::unique_ptr<T> item, T* prev)
     {
         return static_cast<T*>(linked_list::insert_after(std::move(item), prev));
-    }
-    T* splice_after(T* prev, typed_list& other, T* other_last)
-    {
-        return static_cast<T*>(linked_list::splice_after(prev, other, other_last));
     }
     std::unique_ptr<T> unlink(T* item)
     {

@@ -47,7 +47,7 @@ long save_county_index(const county_list& list, const std::string& path, user_in
 county_index_entry* find_county(const county_list& list, int32_t state, int32_t county)
 {
     for (county_index_entry* entry = list.first(); entry; entry = county_list::next_of(entry))
-        if (entry->state == state && entry->county == county)
+        if (entry->is_county(state, county))
             return entry;
     return nullptr;
 }

@@ -38,6 +38,14 @@ public:
         return state >= 1 && state <= max_state_code && county <= max_county_code;
     }
 
+    // Whether a record with these codes is of this county. County codes
+    // repeat from state to state, so both must be equal; a county's run in
+    // a data file ends at its first record of which this is false.
+    bool is_county(int32_t state_code, int32_t county_code) const
+    {
+        return state == state_code && county == county_code;
+    }
+
     void copy_from(const county_index_entry& other);
 
     // Inclusive on every edge.

@@ -27,16 +27,9 @@ bool read_layer_streets(const std::string& directory, const std::string& file_na
                         std::string& error_text, long& total, long cutoff, progress_sink* progress,
                         street_arena* memory = nullptr);
 
-// Records decoded by one task of the work pool: enough to outweigh handing
-// the task out, few enough that a large county's run spreads over the pool.
-constexpr size_t layer_batch_records = 2048;
-
-// The same on a layer file already open (mapped or read in chunks). In a
-// mapped file the records of a run are decoded on the work pool in batches
-// of batch_records, with the same result as reading them one by one.
+// The same on a layer file already open (mapped or read in chunks).
 bool read_layer_streets(binary_reader& file, int layer, const geo_box& view_box, street_list& target,
                         const county_list& counties, std::string& error_text, long& total, long cutoff,
-                        progress_sink* progress, street_arena* memory = nullptr,
-                        size_t batch_records = layer_batch_records);
+                        progress_sink* progress, street_arena* memory = nullptr);
 
 }  // namespace quill

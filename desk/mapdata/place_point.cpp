@@ -84,7 +84,7 @@ bool load_places(place_list& list, const std::string& path, const county_list& c
         if (offset == no_offset || !file.seek(offset))
             continue;
         while (place->read_place(file)) {
-            if (place->state != entry.state || place->county != entry.county)
+            if (!entry.is_county(place->state, place->county))
                 break;  // the next county's run starts here
             tail = list.insert_after(std::move(place), tail);
             place = std::make_unique<place_point>();

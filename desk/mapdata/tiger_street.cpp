@@ -7,7 +7,6 @@
 #include <new>
 
 #include "common/byte_order.h"
-#include "common/prefetch.h"
 
 namespace quill {
 
@@ -15,6 +14,46 @@ namespace {
 const char no_memory_text[] = "Error, no memory for tiger street\r\n";
 const char name_error_text[] = "Error, unable to read tiger street name\r\n";
 const char nodes_error_text[] = "Error, unable to read tiger street nodes\r\n";
+
+// Bytes per node after the first of a record: 8 raw, 6 or 4 with 16-bit
+// deltas.
+size_t node_entry_size(unsigned char flags)
+{
+    return 8 - 2 * size_t((flags & street_x_short) != 0) - 2 * size_t((flags & street_y_short) != 0);
+}
+
+// The name length a record's flags byte gives.
+size_t record_name_length(unsigned char flags)
+{
+    return flags & 0x1F;
+}
+
+// The size of the record at p when it, and the 32 bytes from its name on,
+// lie within the `available` bytes there and its node count is sound; else 0
+// (such a record takes the checked path of read_checked).
+size_t whole_record_size(const unsigned char* p, size_t available)
+{
+    constexpr size_t slack = street_header_size + street_name_max + 1;
+    if (available < slack)
+        return 0;
+    const int32_t declared = get_le32s(p + 8);
+    const size_t entry = node_entry_size(p[0]);
+    // A count below 1 is damaged (the writers never produce one).
+    if (declared < 1 ||
+        uint64_t(declared - 1) * entry + 8 > available - street_header_size - record_name_length(p[0]))
+        return 0;
+    return street_header_size + record_name_length(p[0]) + 8 + size_t(declared - 1) * entry;
+}
+
+// The state and county of the record whose header is at p.
+int16_t record_state(const unsigned char* p)
+{
+    return int16_t(int8_t(p[1]));
+}
+uint16_t record_county(const unsigned char* p)
+{
+    return get_le16(p + 2);
+}
 
 bool fits_16(int64_t delta)
 {
@@ -63,8 +102,6 @@ void decode_deltas(const unsigned char* data, node_array& out, size_t n, tiger_s
     street.min_y = lo_y;
     street.max_y = hi_y;
 }
-
-constexpr size_t file_prefetch_distance = 512;
 
 // Fills nodes and bounds from a node block of n nodes the file is known to
 // hold. The nodes are appended to room reserved for them, so that each is
@@ -261,9 +298,6 @@ bool tiger_street::read(binary_reader& file, std::string& error_text)
     const size_t record = whole_record_size(p, available);
     if (record == 0)
         return read_checked(file, error_text);
-    // Records are read one after the other: fetch a few records ahead.
-    if (available > file_prefetch_distance)
-        prefetch_for_read(p + file_prefetch_distance);
     if (!decode(p, error_text)) {
         file.skip(street_header_size + record_name_length(p[0]));
         return false;

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "platform/binary_file.h"
-#include "common/byte_order.h"
 #include "common/geo_types.h"
 #include "common/linked_list.h"
 #include "desk/mapdata/node_array.h"
@@ -67,9 +66,6 @@ public:
     // Reads one record at the reader's position. At the end of the file it
     // fails without text; a damaged record fails with one or two lines.
     bool read(binary_reader& file, std::string& error_text);
-    // Reads the record at p, which whole_record_size() found whole; fails
-    // (with a line) only when there is no memory for the nodes.
-    bool decode(const unsigned char* p, std::string& error_text);
     // Writes this street in the most compact form; answers the flags byte
     // with the name length bits cleared.
     unsigned char write(binary_writer& file) const;
@@ -88,6 +84,9 @@ public:
     int node_index_in(int i, const tiger_street& other) const;
 
 private:
+    // read() for a record that lies whole at p; fails (with a line) only
+    // when there is no memory for the nodes.
+    bool decode(const unsigned char* p, std::string& error_text);
     // read() for records that end beyond the reader's bytes at hand or are damaged.
     bool read_checked(binary_reader& file, std::string& error_text);
 
@@ -96,53 +95,6 @@ private:
 };
 
 using street_list = typed_list<tiger_street>;
-
-// Bytes per node after the first of a record: 8 raw, 6 or 4 with 16-bit
-// deltas.
-inline size_t node_entry_size(unsigned char flags)
-{
-    return 8 - 2 * size_t((flags & street_x_short) != 0) - 2 * size_t((flags & street_y_short) != 0);
-}
-
-// The name length a record's flags byte gives.
-inline size_t record_name_length(unsigned char flags)
-{
-    return flags & 0x1F;
-}
-
-// The size of the record at p, whose node count is known to be at least 1.
-inline size_t record_size(const unsigned char* p)
-{
-    return street_header_size + record_name_length(p[0]) + 8 + size_t(get_le32s(p + 8) - 1) * node_entry_size(p[0]);
-}
-
-// The size of the record at p when it, and the 32 bytes from its name on,
-// lie within the `available` bytes there and its node count is sound; else 0
-// (such a record needs the checked reading of tiger_street::read). Inline:
-// finding the records of a run is a walk from one record to the next.
-inline size_t whole_record_size(const unsigned char* p, size_t available)
-{
-    constexpr size_t slack = street_header_size + street_name_max + 1;
-    if (available < slack)
-        return 0;
-    const int32_t declared = get_le32s(p + 8);
-    const size_t entry = node_entry_size(p[0]);
-    // A count below 1 is damaged (the writers never produce one).
-    if (declared < 1 ||
-        uint64_t(declared - 1) * entry + 8 > available - street_header_size - record_name_length(p[0]))
-        return 0;
-    return record_size(p);
-}
-
-// The state and county of the record whose header is at p.
-inline int16_t record_state(const unsigned char* p)
-{
-    return int16_t(int8_t(p[1]));
-}
-inline uint16_t record_county(const unsigned char* p)
-{
-    return get_le16(p + 2);
-}
 
 // Appends a deep copy of street at the end of the list.
 tiger_street* append_copy(street_list& list, const tiger_street& street);

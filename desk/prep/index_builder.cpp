@@ -69,7 +69,7 @@ void index_layer(const std::string& path, int k, county_list& list, std::string&
             break;
         }
         nodes += street.node_count();
-        if (!current || current->state != street.state || current->county != street.county)
+        if (!current || !current->is_county(street.state, street.county))
             current = set_run_start(list, k, street.state, street.county, int32_t(position));
         widen_box(*current, street.min_x, street.min_y, street.max_x, street.max_y);
         ++count;
@@ -96,7 +96,7 @@ void index_places(const std::string& path, county_list& list, user_interaction& 
         const int64_t position = file.position();
         if (!fits_offset(position) || !place.read_place(file))
             break;
-        if (!current || current->state != place.state || current->county != place.county)
+        if (!current || !current->is_county(place.state, place.county))
             current = set_run_start(list, points_file_slot, place.state, place.county, int32_t(position));
         widen_box(*current, place.x, place.y, place.x, place.y);
         ++count;

@@ -66,11 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     outcome mapped, chunked;
     binary_reader a, b;
     FUZZ_CHECK(a.open(path) && b.open_buffered(path, chunk));
-    // The mapped file is decoded in batches of a few records, so that the
-    // small inputs here span several of them.
-    const size_t batch = 1 + chunk % 5;
-    FUZZ_CHECK(read_layer_streets(a, 4, view, mapped.streets, counties, mapped.log, mapped.total, cutoff, nullptr,
-                                  nullptr, batch));
+    FUZZ_CHECK(read_layer_streets(a, 4, view, mapped.streets, counties, mapped.log, mapped.total, cutoff, nullptr));
     FUZZ_CHECK(read_layer_streets(b, 4, view, chunked.streets, counties, chunked.log, chunked.total, cutoff, nullptr));
     FUZZ_CHECK(mapped.log == chunked.log && mapped.total == chunked.total);
     FUZZ_CHECK(mapped.streets.count() == chunked.streets.count() && mapped.streets.count() == int(mapped.total));

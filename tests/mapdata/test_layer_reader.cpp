@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "desk/mapdata/layer_reader.h"
@@ -160,6 +162,84 @@ TEST_F(layer_file, missing_file)
     EXPECT_FALSE(read_layer_streets(dir.dir(), "TigerA5.binary", 5, view, target, counties, errors, total, 4000,
                                     nullptr));
     EXPECT_EQ(errors, "Error, unable to open map binary file " + dir.dir() + "TigerA5.binary\r\n");
+}
+
+// Reads a small layer file with the counties indexed at the given records
+// and answers the tlids kept; log gets the reader's text.
+std::vector<int> read_runs(const std::vector<tiger_street>& streets,
+                           const std::vector<std::pair<const tiger_street*, size_t>>& runs, long cutoff,
+                           std::string& log)
+{
+    test::temp_dir dir;
+    const std::vector<int32_t> offsets = test::write_streets(dir.file("TigerA4.binary"), streets);
+    county_list counties;
+    for (const auto& [first, at] : runs) {
+        auto entry = std::make_unique<county_index_entry>();
+        entry->state = first->state;
+        entry->county = first->county;
+        entry->offsets[4] = offsets[at];
+        counties.insert_after(std::move(entry), counties.last());
+    }
+    street_list target;
+    long total = 0;
+    log.clear();
+    EXPECT_TRUE(read_layer_streets(dir.dir(), "TigerA4.binary", 4, geo_box{-100, 100, 100, -100}, target, counties,
+                                   log, total, cutoff, nullptr));
+    std::vector<int> tlids;
+    for (const tiger_street& s : target)
+        tlids.push_back(s.tlid);
+    EXPECT_EQ(total, long(tlids.size()));
+    return tlids;
+}
+
+// County 19001 holds five streets in view among seven, county 19003 one out
+// of view, then two in view. The reader keeps streets until the total
+// exceeds the cut-off, checked after every record; a county reached past it
+// still has its first record read, and kept only when in view.
+TEST(layer_reader, stops_exactly_past_the_cutoff)
+{
+    const geo_point in{10, 10}, out{5000, 5000};
+    std::vector<tiger_street> streets;
+    for (const auto& [county, tlid, at] : std::initializer_list<std::tuple<int, int, geo_point>>{
+             {1, 1, in}, {1, 2, out}, {1, 3, in}, {1, 4, in}, {1, 5, out}, {1, 6, in}, {1, 7, in},
+             {3, 31, out}, {3, 32, in}, {3, 33, in}})
+        streets.push_back(make_street(19, county, tlid, "S", {at}));
+    const std::vector<std::pair<const tiger_street*, size_t>> runs = {{&streets[0], 0}, {&streets[7], 7}};
+    const struct {
+        long cutoff;
+        std::vector<int> kept;
+        const char* log;
+    } rows[] = {
+        {0, {1}, "2 streets in layer 4, total=1.\r\n"},
+        // County 1's five streets in view: two more than the cut-off, ...
+        {3, {1, 3, 4, 6}, "7 streets in layer 4, total=4.\r\n"},
+        // ... one more (the last is kept and ends the run), ...
+        {4, {1, 3, 4, 6, 7}, "8 streets in layer 4, total=5.\r\n"},
+        // ... as many (county 3 passes it with its first street in view) ...
+        {5, {1, 3, 4, 6, 7, 32}, "9 streets in layer 4, total=6.\r\n"},
+        // ... and one fewer.
+        {6, {1, 3, 4, 6, 7, 32, 33}, "10 streets in layer 4, total=7.\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "cut-off " << row.cutoff);
+        std::string log;
+        EXPECT_EQ(read_runs(streets, runs, row.cutoff, log), row.kept);
+        EXPECT_EQ(log, row.log);
+    }
+}
+
+// County codes repeat from state to state: adjacent runs of 19001 and 20001
+// are two runs, the first ending at the first record of the second.
+TEST(layer_reader, a_run_ends_where_the_state_changes_under_the_same_county_code)
+{
+    const std::vector<tiger_street> streets = {
+        make_street(19, 1, 1, "A", {{0, 0}}),  make_street(19, 1, 2, "B", {{1, 1}}),
+        make_street(20, 1, 3, "C", {{2, 2}}),  make_street(20, 1, 4, "D", {{3, 3}}),
+        make_street(21, 1, 5, "E", {{4, 4}}),
+    };
+    std::string log;
+    EXPECT_EQ(read_runs(streets, {{&streets[0], 0}, {&streets[2], 2}}, 4000, log), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(log, "4 streets in layer 4, total=4.\r\n");
 }
 
 // Streets of every length, in and out of view in turn, come out as written

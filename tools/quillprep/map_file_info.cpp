@@ -34,12 +34,12 @@ bool describe_layer_file(const std::string& path, std::string& text)
         return false;
     }
     struct run {
-        int state = -1, county = -1;
         long records = 0, nodes = 0;
         long forms[4] = {};  // raw, x short, y short, both short
         int64_t start = 0;
     };
     run current;
+    county_index_entry county;  // of the current run
     long records = 0, nodes = 0;
     std::string errors, runs;
     auto flush = [&] {
@@ -47,7 +47,7 @@ bool describe_layer_file(const std::string& path, std::string& text)
             return;
         runs += format_text("  county %02d%03d at %lld: %ld streets, %ld nodes (raw %ld, x short %ld, y short %ld, "
                             "both short %ld)\n",
-                            current.state, current.county, (long long)current.start, current.records,
+                            int(county.state), int(county.county), (long long)current.start, current.records,
                             current.nodes, current.forms[0], current.forms[1], current.forms[2], current.forms[3]);
     };
     tiger_street street;
@@ -60,11 +60,11 @@ bool describe_layer_file(const std::string& path, std::string& text)
         in.seek(at);
         if (!street.read(in, errors))
             break;
-        if (street.state != current.state || street.county != current.county) {
+        if (current.records == 0 || !county.is_county(street.state, street.county)) {
             flush();
             current = run{};
-            current.state = street.state;
-            current.county = street.county;
+            county.state = street.state;
+            county.county = street.county;
             current.start = at;
         }
         ++current.records;
