@@ -12,6 +12,7 @@
 #include <new>
 
 #include "desk/exchange/iso_time.h"
+#include "platform/text_encodings.h"
 
 namespace quill {
 
@@ -220,6 +221,20 @@ node child_node(node parent, std::string_view local)
     return node::ignored;
 }
 
+// Documents in a single-byte character set that expat does not know itself
+// (windows-1252, ISO-8859-15 and the like).
+int XMLCALL on_unknown_encoding(void*, const XML_Char* name, XML_Encoding* info)
+{
+    std::array<int32_t, 256> code_points;
+    if (!single_byte_code_points(name, code_points))
+        return XML_STATUS_ERROR;
+    std::copy(code_points.begin(), code_points.end(), info->map);
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
+}
+
 }  // namespace
 
 // The GPX rules over expat's events.
@@ -235,6 +250,7 @@ struct gpx_reader::parse {
         XML_SetXmlDeclHandler(xml, on_declaration);
         XML_SetExternalEntityRefHandler(xml, on_external_entity);
         XML_SetSkippedEntityHandler(xml, on_skipped_entity);
+        XML_SetUnknownEncodingHandler(xml, on_unknown_encoding, nullptr);
         XML_SetParamEntityParsing(xml, XML_PARAM_ENTITY_PARSING_NEVER);
         XML_SetBillionLaughsAttackProtectionMaximumAmplification(xml, entity_amplification_max);
         XML_SetBillionLaughsAttackProtectionActivationThreshold(xml, entity_amplification_from);
@@ -251,10 +267,11 @@ struct gpx_reader::parse {
                 fail(line_now(), XML_ErrorString(XML_GetErrorCode(xml)));
             return false;
         }
+        // What expat holds of a token not yet reported.
         fed += size;
         if (fed - last_event > gpx_markup_limit) {
-            fail(line_now(), "a tag, comment or declaration longer than " +
-                                                    std::to_string(gpx_markup_limit >> 20) + " MiB");
+            fail(line_now(), "a tag, comment or declaration longer than " + std::to_string(gpx_markup_limit >> 20) +
+                                 " MiB");
             return false;
         }
         if (last)
@@ -489,7 +506,11 @@ gpx_reader::~gpx_reader() = default;
 
 bool gpx_reader::read(std::string_view piece)
 {
-    return parse_->read(piece.data(), piece.size(), false);
+    // In small pieces, so that the length of markup is checked as it grows.
+    for (size_t at = 0; at < piece.size(); at += piece_size)
+        if (!parse_->read(piece.data() + at, std::min(piece_size, piece.size() - at), false))
+            return false;
+    return !parse_->failed;
 }
 
 bool gpx_reader::finish()
@@ -500,15 +521,12 @@ bool gpx_reader::finish()
 bool read_gpx_bytes(std::string_view bytes, gpx_contents& contents, std::string& error_text)
 {
     gpx_reader reader(contents, error_text);
-    for (size_t at = 0; at < bytes.size(); at += piece_size)
-        if (!reader.read(bytes.substr(at, piece_size)))
-            return false;
-    return reader.finish();
+    return reader.read(bytes) && reader.finish();
 }
 
 bool read_gpx_file(const std::string& path, gpx_contents& contents, std::string& error_text)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) {
         error_text += "Unable to open " + path + ": " + std::strerror(errno) + "\r\n";
         return false;
@@ -517,16 +535,15 @@ bool read_gpx_file(const std::string& path, gpx_contents& contents, std::string&
     std::vector<char> piece(piece_size);
     bool whole = true;
     while (whole) {
-        const size_t n = std::fread(piece.data(), 1, piece.size(), file);
+        const size_t n = std::fread(piece.data(), 1, piece.size(), file.get());
         if (n == 0)
             break;
         whole = reader.read(std::string_view(piece.data(), n));
     }
-    if (whole && std::ferror(file)) {
+    if (whole && std::ferror(file.get())) {
         error_text += "Unable to read " + path + ": " + std::strerror(errno) + "\r\n";
         whole = false;
     }
-    std::fclose(file);
     return whole && reader.finish();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Reading GPX files (GPX 1.1 and 1.0), the exchange format of other GPS
 // programs, receivers and web services: track points, waypoints and routes.
-// The file is parsed with expat as it is read, a piece at a time, in any
-// encoding expat knows (UTF-8, UTF-16, ISO-8859-1, US-ASCII).
+// The file is parsed with expat as it is read, a piece at a time, in UTF-8,
+// UTF-16, US-ASCII or a single-byte character set the system knows.
 #include <cstdint>
 #include <memory>
 #include <string>

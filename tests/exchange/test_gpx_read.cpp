@@ -233,24 +233,43 @@ TEST(gpx_xml, tricky_documents_give_what_they_hold)
     EXPECT_EQ(contents_of("UTF-8 names beyond ASCII").waypoints.at(0).comment, "\xe2\x82\xac");
 }
 
+std::string in_encoding(const char* encoding, const std::string& name)
+{
+    return "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) + "\"?>\n" + gpx_open +
+           "<wpt lat=\"1\" lon=\"2\"><name>" + name + "</name></wpt></gpx>";
+}
+
 TEST(gpx_xml, other_encodings_and_entities_of_the_documents_own_are_read)
 {
-    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + gpx_open +
-                               "<wpt lat=\"1\" lon=\"2\"><name>Caf\xe9</name></wpt></gpx>";
     const std::string doctype = "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [<!ENTITY place \"Home\">]>\n" + gpx_open +
                                 "<wpt lat=\"1\" lon=\"2\"><name>&place;</name></wpt></gpx>";
     std::string utf16 = "\xff\xfe";
     for (char c : gpx_open + "<wpt lat=\"1\" lon=\"2\"><name>W</name></wpt></gpx>")
         utf16 += std::string{c, '\0'};
     const struct {
-        const std::string& text;
+        std::string text;
         const char* comment;
-    } rows[] = {{latin1, "Caf\xc3\xa9"}, {doctype, "Home"}, {utf16, "W"}};
+    } rows[] = {
+        {in_encoding("ISO-8859-1", "Caf\xe9"), "Caf\xc3\xa9"},
+        {in_encoding("windows-1252", "\x80 5"), "\xe2\x82\xac 5"},
+        {in_encoding("ISO-8859-15", "\xa4"), "\xe2\x82\xac"},
+        {in_encoding("KOI8-R", "\xf0\xd2\xc1\xc7\xc1"), "\xd0\x9f\xd1\x80\xd0\xb0\xd0\xb3\xd0\xb0"},
+        {doctype, "Home"},
+        {utf16, "W"},
+    };
     for (const auto& r : rows) {
         const auto result = read_gpx_text(r.text);
         ASSERT_TRUE(result.ok) << r.comment << ": " << result.errors;
         ASSERT_EQ(result.contents.waypoints.size(), 1u) << r.comment;
         EXPECT_EQ(result.contents.waypoints[0].comment, r.comment);
+    }
+
+    // Sets of several bytes a character that expat does not read, and names
+    // of no set, are refused.
+    for (const char* encoding : {"Shift_JIS", "UTF-32", "no-such-set"}) {
+        const auto result = read_gpx_text(in_encoding(encoding, "x"));
+        EXPECT_FALSE(result.ok) << encoding;
+        EXPECT_EQ(result.errors.rfind("GPX file invalid at line 1: ", 0), 0u) << encoding << ": " << result.errors;
     }
 }
 
