@@ -59,6 +59,14 @@ std::string_view cut_utf8(std::string_view text, size_t limit)
     return text.substr(0, end);
 }
 
+// A piece of the file's text for a message: at most limit bytes, on one line.
+std::string quoted(std::string_view text, size_t limit)
+{
+    std::string piece(cut_utf8(text, limit));
+    std::replace_if(piece.begin(), piece.end(), [](char c) { return uint8_t(c) < 0x20; }, ' ');
+    return piece;
+}
+
 // The length of the white space character (Unicode's separators, line ends
 // and tabs) at text[at], 0 when there is none.
 size_t space_at(std::string_view text, size_t at)
@@ -359,7 +367,7 @@ struct gpx_reader::parse {
         parse& p = of(data);
         if (version && std::strcmp(version, "1.0") != 0)
             p.fail(p.line_now(),
-                   "XML version " + std::string(cut_utf8(version, 20)) + " is not read, only 1.0");
+                   "XML version " + quoted(version, 20) + " is not read, only 1.0");
     }
 
     static int XMLCALL on_external_entity(XML_Parser parser, const XML_Char*, const XML_Char*, const XML_Char*,
@@ -373,7 +381,7 @@ struct gpx_reader::parse {
     static void XMLCALL on_skipped_entity(void* data, const XML_Char* name, int)
     {
         parse& p = of(data);
-        p.fail(p.line_now(), "the entity " + std::string(cut_utf8(name, 40)) + " is not declared");
+        p.fail(p.line_now(), "the entity " + quoted(name, 40) + " is not declared");
     }
 
     int64_t line_now() const { return int64_t(XML_GetCurrentLineNumber(xml)); }
@@ -436,7 +444,7 @@ struct gpx_reader::parse {
         if (value.empty())
             fail(time_line, "a time without a date and time");
         else
-            fail(time_line, "the time \"" + std::string(cut_utf8(value, 40)) + "\" is not a date and time");
+            fail(time_line, "the time \"" + quoted(value, 40) + "\" is not a date and time");
         return false;
     }
 

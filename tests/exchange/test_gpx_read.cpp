@@ -95,6 +95,8 @@ TEST(gpx_read, faults_name_their_line_and_keep_what_came_before)
         {"longitude", gpx_document(two_points + "<trkpt lat=\"1\" lon=\"east\"/>\n</trkseg></trk>\n"), "line 6", 2},
         {"time", gpx_document(two_points + "<trkpt lat=\"1\" lon=\"1\"><time>noon</time></trkpt>\n</trkseg></trk>\n"),
          "line 6: the time \"noon\" is not a date and time", 2},
+        {"time on two lines", gpx_document(two_points + "<trkpt lat=\"1\" lon=\"1\"><time>09:00\r\nZ</time></trkpt>\n</trkseg></trk>\n"),
+         "line 6: the time \"09:00 Z\" is not a date and time\r\n", 2},
         {"namespace", gpx_document("", "http://example.com/other"), "not a GPX 1.1 or 1.0 file", 0},
         {"not gpx", "<?xml version=\"1.0\"?>\n<kml/>\n", "not a GPX 1.1 or 1.0 file", 0},
         {"binary", std::string("\x01\x02\xff\xfe garbage", 13), "GPX file invalid at line 1", 0},
