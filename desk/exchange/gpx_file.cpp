@@ -36,6 +36,7 @@ constexpr unsigned long long entity_amplification_from = 1 << 20;
 
 // How much of a file is handed to expat at a time.
 constexpr size_t piece_size = 64 * 1024;
+constexpr size_t encoding_bytes = 4;
 
 // Without XML's white space at either end.
 std::string_view trimmed(std::string_view text)
@@ -502,6 +503,7 @@ struct gpx_reader::parse {
     long untimed_track = 0, untimed_waypoints = 0, untimed_route_points = 0;
     int64_t file_time = 0;
     uint64_t fed = 0, last_event = 0;  // bytes
+    std::string head;  // the first bytes, until there are enough to tell the encoding
     bool failed = false;
 };
 
@@ -514,6 +516,16 @@ gpx_reader::~gpx_reader() = default;
 
 bool gpx_reader::read(std::string_view piece)
 {
+    // expat tells the encoding from the first four bytes, so they go to it
+    // together however the file is cut.
+    std::string& head = parse_->head;
+    if (parse_->fed == 0 && !parse_->failed) {
+        const size_t take = std::min(piece.size(), encoding_bytes - head.size());
+        head.append(piece.substr(0, take));
+        piece.remove_prefix(take);
+        if (head.size() < encoding_bytes || !parse_->read(head.data(), head.size(), false))
+            return !parse_->failed;
+    }
     // In small pieces, so that the length of markup is checked as it grows.
     for (size_t at = 0; at < piece.size(); at += piece_size)
         if (!parse_->read(piece.data() + at, std::min(piece_size, piece.size() - at), false))
@@ -523,6 +535,8 @@ bool gpx_reader::read(std::string_view piece)
 
 bool gpx_reader::finish()
 {
+    if (parse_->fed == 0 && !parse_->head.empty() && !parse_->read(parse_->head.data(), parse_->head.size(), false))
+        return false;
     return parse_->read(nullptr, 0, true);
 }
 

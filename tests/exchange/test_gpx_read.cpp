@@ -235,6 +235,15 @@ TEST(gpx_xml, tricky_documents_give_what_they_hold)
     EXPECT_EQ(contents_of("UTF-8 names beyond ASCII").waypoints.at(0).comment, "\xe2\x82\xac");
 }
 
+// A document in UTF-16LE after bom.
+std::string utf16le(const std::string& bom)
+{
+    std::string text = bom;
+    for (char c : gpx_open + "\n<wpt lat=\"1\" lon=\"2\"><name>W</name></wpt></gpx>")
+        text += std::string{c, '\0'};
+    return text;
+}
+
 std::string in_encoding(const char* encoding, const std::string& name)
 {
     return "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) + "\"?>\n" + gpx_open +
@@ -245,9 +254,6 @@ TEST(gpx_xml, other_encodings_and_entities_of_the_documents_own_are_read)
 {
     const std::string doctype = "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [<!ENTITY place \"Home\">]>\n" + gpx_open +
                                 "<wpt lat=\"1\" lon=\"2\"><name>&place;</name></wpt></gpx>";
-    std::string utf16 = "\xff\xfe";
-    for (char c : gpx_open + "<wpt lat=\"1\" lon=\"2\"><name>W</name></wpt></gpx>")
-        utf16 += std::string{c, '\0'};
     const struct {
         std::string text;
         const char* comment;
@@ -257,7 +263,7 @@ TEST(gpx_xml, other_encodings_and_entities_of_the_documents_own_are_read)
         {in_encoding("ISO-8859-15", "\xa4"), "\xe2\x82\xac"},
         {in_encoding("KOI8-R", "\xf0\xd2\xc1\xc7\xc1"), "\xd0\x9f\xd1\x80\xd0\xb0\xd0\xb3\xd0\xb0"},
         {doctype, "Home"},
-        {utf16, "W"},
+        {utf16le("\xff\xfe"), "W"},
     };
     for (const auto& r : rows) {
         const auto result = read_gpx_text(r.text);
@@ -371,6 +377,9 @@ TEST(gpx_xml, pieces_cut_anywhere_read_as_the_whole)
         gpx_open + "\n" + point + "\r\n<trkpt lat=\"3\"\r\nlon=\"4\">\n<time>\n noon\n</time></trkpt>" + point_end,
         gpx_open + "\n" + point + "\n<trkpt\nlat=\"91\"\nlon=\"2\"/>" + point_end,
         gpx_open + point + "\n\n<trkpt lat=\"3\" lon=\"4\"><name>\xe2\x82</name></trkpt>" + point_end,
+        utf16le("\xff\xfe"),  // the encoding told from the first bytes
+        utf16le(""),
+        "\r\0\r\0",
     };
     for (const std::string& text : documents) {
         const auto whole = read_gpx_text(text);
