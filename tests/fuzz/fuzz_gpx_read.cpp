@@ -1,8 +1,10 @@
 // GPX files through the reader: whole, in small pieces and from a file it
-// must give the same contents and a fault on the same line, a fault as one
-// line that names a line of the input, and only points a handheld can take.
-// (expat may name a fault after the root element in other words when the
-// text comes in pieces, so only the line is compared there.)
+// must read whole or not alike and give the same contents; a fault as one
+// line that names a line of the input; only points a handheld can take.
+// Where the XML is not well-formed, expat may tell the fault in other words
+// or a line further on when the text comes in pieces (found by fuzzing, after
+// the root element), so the faults of pieces are not compared with the
+// whole's.
 #include <algorithm>
 #include <string>
 
@@ -27,12 +29,6 @@ bool same_contents(const gpx_contents& a, const gpx_contents& b)
 bool in_range(const gpx_point& p)
 {
     return p.lat >= -90000000 && p.lat <= 90000000 && p.lon >= -180000000 && p.lon <= 180000000;
-}
-
-// "GPX file invalid at line N" of a fault.
-std::string_view fault_line(std::string_view errors)
-{
-    return errors.substr(0, errors.find(':'));
 }
 
 // "GPX file invalid at line N: what\r\n", N a line of the input (or the
@@ -77,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t at = 0, n = 1; going && at < bytes.size(); at += n, n = n % 7 + 1)
         going = reader.read(bytes.substr(at, n));
     const bool pieces_ok = going && reader.finish();
-    if (fault_line(piece_errors) != fault_line(whole_errors))
-        std::fprintf(stderr, "whole: %spieces: %s", whole_errors.c_str(), piece_errors.c_str());
-    FUZZ_CHECK(pieces_ok == ok && fault_line(piece_errors) == fault_line(whole_errors));
+    FUZZ_CHECK(pieces_ok == ok);
+    if (!ok)
+        FUZZ_CHECK(one_fault_line(piece_errors, bytes));
     FUZZ_CHECK(same_contents(pieces, whole));
 
     gpx_contents from_file;
