@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   gdal-bin
   libboost-graph-dev
+  libexpat1-dev
   desktop-file-utils shared-mime-info
   poppler-utils
   gpsbabel gpsd gpsd-clients

@@ -5,7 +5,8 @@
 #include "common/text_format.h"
 #include "desk/app/app_quilldesk.h"
 #include "desk/app/map_document.h"
-#include "desk/exchange/qt/gpx_file.h"
+#include "desk/exchange/gpx_file.h"
+#include "desk/exchange/qt/gpx_writer.h"
 
 namespace quill {
 

@@ -12,7 +12,7 @@
 #include "app/app_fixture.h"
 #include "desk/app/gpx_commands.h"
 #include "desk/app/map_document.h"
-#include "desk/exchange/qt/gpx_file.h"
+#include "desk/exchange/gpx_file.h"
 #include "common/command_ids.h"
 #include "exchange/gpx_fixture.h"
 #include "support/scripted_interaction.h"

@@ -1,12 +1,11 @@
 #pragma once
-// GPX texts and files for the tests: a file written from a string, read back
-// through the program's reader.
-#include <QBuffer>
-#include <QByteArray>
+// GPX texts for the tests, read through the program's reader.
+#include <gtest/gtest.h>
 
 #include <string>
 
-#include "desk/exchange/qt/gpx_file.h"
+#include "desk/exchange/gpx_file.h"
+#include "desk/exchange/iso_time.h"
 
 namespace quill::test {
 
@@ -16,8 +15,6 @@ struct gpx_read_result {
     std::string errors;
 };
 
-// Through the reader files take: the quick one, or Qt's where it leaves
-// the document to it.
 inline gpx_read_result read_gpx_text(const std::string& text)
 {
     gpx_read_result result;
@@ -25,15 +22,12 @@ inline gpx_read_result read_gpx_text(const std::string& text)
     return result;
 }
 
-// Through Qt's reader alone.
-inline gpx_read_result read_gpx_text_with_qt(const std::string& text)
+// The seconds of a time the test writes.
+inline int64_t utc(const char* text)
 {
-    QByteArray bytes = QByteArray::fromStdString(text);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    gpx_read_result result;
-    result.ok = read_gpx(buffer, result.contents, result.errors);
-    return result;
+    int64_t t = 0;
+    EXPECT_TRUE(parse_iso_time(text, t)) << text;
+    return t;
 }
 
 // A GPX 1.1 document around body.

@@ -129,8 +129,8 @@ def gpx_seeds():
         # gpsbabel stamps the file with the time it was made; a fixed one
         # keeps the seed the same each time it is made.
         gpx = re.sub(rb"<time>[^<]*</time>", b"<time>2026-04-12T08:00:00Z</time>", gpx, count=1)
-        seed("gpx_readers", "gpsbabel_garmin48", gpx)
-    seed("gpx_readers", "everything", b"""<?xml version='1.0' encoding='utf-8' standalone='no'?>
+        seed("gpx_read", "gpsbabel_garmin48", gpx)
+    seed("gpx_read", "everything", b"""<?xml version='1.0' encoding='utf-8' standalone='no'?>
 <!-- exported --><?app settings="1"?>
 <gpx version="1.1" creator="t" xmlns="http://www.topografix.com/GPX/1/1" xmlns:x='urn:x'>
  <metadata><name>A &amp; B</name><time>2026-04-12T08:00:00Z</time></metadata>
@@ -146,7 +146,7 @@ def gpx_seeds():
 </gpx>
 <!-- end -->
 """)
-    seed("gpx_readers", "gpx_1_0_crlf_bom", b"\xef\xbb\xbf" + crlf(b"""<?xml version="1.0"?>
+    seed("gpx_read", "gpx_1_0_crlf_bom", b"\xef\xbb\xbf" + crlf(b"""<?xml version="1.0"?>
 <gpx version="1.0" xmlns="http://www.topografix.com/GPX/1/0"><time>2026-04-12T08:00:00Z</time>
 <trk><trkseg><trkpt lat="5" lon="6"/><trkpt lat="-5" lon="-6"><time>2026-04-12T08:00:01Z</time></trkpt></trkseg></trk>
 </gpx>

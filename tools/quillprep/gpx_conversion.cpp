@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "console_interaction.h"
-#include "desk/exchange/qt/gpx_file.h"
+#include "desk/exchange/gpx_file.h"
+#include "desk/exchange/qt/gpx_writer.h"
 #include "desk/routes/trail_file.h"
 
 namespace quill {

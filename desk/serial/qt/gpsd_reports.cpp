@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "desk/exchange/qt/gpx_file.h"
+#include "desk/exchange/iso_time.h"
 #include "desk/routes/breadcrumb.h"
 
 namespace quill {
@@ -69,7 +69,7 @@ void gpsd_reports::handle_line(const QByteArray& line, gpsd_report_sink& sink)
     if (!(std::fabs(la) <= 90 && std::fabs(lo) <= 180))
         return;
     int64_t time = 0;
-    const bool timed = parse_gpx_time(report.value("time").toString().toStdString(), time);
+    const bool timed = parse_iso_time(report.value("time").toString().toStdString(), time);
     if (!timed)
         time = current_time();
     sink.position(time, int32_t(std::llround(la * 1e6)), int32_t(std::llround(lo * 1e6)), mode, timed);

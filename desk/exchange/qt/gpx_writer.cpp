@@ -1,0 +1,106 @@
+#include "desk/exchange/qt/gpx_writer.h"
+
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QXmlStreamWriter>
+
+#include "desk/exchange/iso_time.h"
+
+namespace quill {
+
+namespace {
+
+constexpr QStringView gpx_1_1 = u"http://www.topografix.com/GPX/1/1";
+
+// Micro-degrees as degrees with six decimals, exactly.
+QString degrees_text(int32_t micro)
+{
+    const int64_t v = micro;
+    const int64_t a = v < 0 ? -v : v;
+    return QString::asprintf("%s%lld.%06lld", v < 0 ? "-" : "", (long long)(a / 1000000), (long long)(a % 1000000));
+}
+
+// Map texts are 8-bit; comments typed in the program may be UTF-8. XML
+// takes no control characters.
+QString xml_text(const std::string& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    for (QChar& c : text)
+        if (c.unicode() < 0x20)
+            c = u' ';
+    return text;
+}
+
+QString time_text(int64_t seconds)
+{
+    return QString::fromStdString(format_iso_time(seconds));
+}
+
+void write_point(QXmlStreamWriter& xml, const char* element, const breadcrumb& point, const std::string* name)
+{
+    xml.writeStartElement(element);
+    xml.writeAttribute("lat", degrees_text(point.lat));
+    xml.writeAttribute("lon", degrees_text(point.lon));
+    xml.writeTextElement("time", time_text(point.time));
+    if (name && !name->empty())
+        xml.writeTextElement("name", xml_text(*name));
+    xml.writeEndElement();
+}
+
+}  // namespace
+
+bool write_gpx_file(const std::string& path, const trail_list& trail, const waypoint_list& waypoints,
+                    const street_layers& selection, int64_t now, std::string& error_text)
+{
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        error_text += "Unable to create " + path + ": " + file.errorString().toStdString() + "\r\n";
+        return false;
+    }
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    xml.writeStartDocument();
+    xml.writeDefaultNamespace(gpx_1_1.toString());
+    xml.writeStartElement("gpx");
+    xml.writeAttribute("version", "1.1");
+    xml.writeAttribute("creator", "quilldesk");
+    xml.writeStartElement("metadata");
+    xml.writeTextElement("time", time_text(now));
+    xml.writeEndElement();
+    for (const waypoint& w : waypoints)
+        write_point(xml, "wpt", w, &w.comment);
+    for (const street_list& list : selection)
+        for (const tiger_street& street : list) {
+            xml.writeStartElement("rte");
+            if (street.name[0])
+                xml.writeTextElement("name", xml_text(street.name));
+            for (const geo_point& node : street.nodes) {
+                xml.writeStartElement("rtept");
+                xml.writeAttribute("lat", degrees_text(node.y));
+                xml.writeAttribute("lon", degrees_text(node.x));
+                xml.writeEndElement();
+            }
+            xml.writeEndElement();
+        }
+    if (trail.first()) {
+        xml.writeStartElement("trk");
+        xml.writeStartElement("trkseg");
+        for (const breadcrumb& crumb : trail)
+            write_point(xml, "trkpt", crumb, nullptr);
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    if (xml.hasError() || !file.commit()) {
+        error_text += "Unable to write " + path + ": " + file.errorString().toStdString() + "\r\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace quill
