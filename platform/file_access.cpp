@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include <fcntl.h>
@@ -107,6 +108,84 @@ void copy_permissions(const std::string& from, std::FILE* file)
 bool sync_to_disk(std::FILE* file)
 {
     return ::fsync(::fileno(file)) == 0;
+}
+
+path_kind kind_of_path(const std::string& path)
+{
+    path_kind kind;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return kind;
+    kind.exists = true;
+    kind.regular = S_ISREG(info.st_mode);
+    kind.folder = S_ISDIR(info.st_mode);
+    kind.links = kind.regular ? unsigned(info.st_nlink) : 0;
+    return kind;
+}
+
+bool create_empty_file(const std::string& path, bool& exists)
+{
+    std::FILE* file = create_new_file(path, exists);
+    return file && std::fclose(file) == 0;
+}
+
+bool copy_permissions(const std::string& from, const std::string& to)
+{
+    struct stat info {};
+    if (::stat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return true;
+    return ::chmod(to.c_str(), info.st_mode & 07777) == 0;
+}
+
+bool sync_path(const std::string& path)
+{
+    const int fd = open_read_only(path);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return synced;
+}
+
+bool rewrite_with(const std::string& to, const std::string& from)
+{
+    const int in = open_read_only(from);
+    if (in < 0)
+        return false;
+    const int out = ::open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    bool ok = out >= 0;
+    char buffer[64 * 1024];
+    uint64_t offset = 0;
+    while (ok) {
+        const size_t got = read_at(in, buffer, sizeof buffer, offset);
+        if (got == 0)
+            break;
+        for (size_t done = 0; ok && done < got;) {
+            const ssize_t put = ::write(out, buffer + done, got - done);
+            if (put < 0 && errno == EINTR)
+                continue;
+            ok = put > 0;
+            if (ok)
+                done += size_t(put);
+        }
+        offset += got;
+    }
+    // read_at gives 0 on an error as at the end: all of from must have come.
+    ok = ok && int64_t(offset) == regular_file_size(in);
+    ok = ok && ::fsync(out) == 0;
+    const int saved = errno;
+    if (out >= 0 && ::close(out) != 0)
+        ok = false;
+    ::close(in);
+    errno = saved;
+    return ok;
+}
+
+std::string last_error_text()
+{
+    return std::strerror(errno);
 }
 
 void start_writing_back(std::FILE* file)

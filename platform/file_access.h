@@ -44,6 +44,29 @@ void copy_permissions(const std::string& from, std::FILE* file);
 // error.
 bool sync_to_disk(std::FILE* file);
 
+// What stands at a path, a symbolic link followed.
+struct path_kind {
+    bool exists = false;
+    bool regular = false;    // a regular file (else a device, FIFO, socket, folder)
+    bool folder = false;
+    unsigned links = 0;      // hard links of a regular file
+};
+path_kind kind_of_path(const std::string& path);
+// Creates path afresh and empty (it must not exist), closed again; false
+// when it cannot be (exists is then set when it was there already).
+bool create_empty_file(const std::string& path, bool& exists);
+// Gives the file at to the permissions of the regular file at from; true
+// when there is none.
+bool copy_permissions(const std::string& from, const std::string& to);
+// Waits until the file (or folder) at path is on disk; false on an error.
+bool sync_path(const std::string& path);
+// Writes the bytes of the file from over the file to (which keeps its own
+// identity: every hard link shows the new bytes) and syncs it; false on an
+// error.
+bool rewrite_with(const std::string& to, const std::string& from);
+// The last system error as words ("No space left on device").
+std::string last_error_text();
+
 // Asks the system to start writing what was flushed to the stream's file to
 // disk, without waiting for it; a hint that does nothing where unsupported.
 void start_writing_back(std::FILE* file);

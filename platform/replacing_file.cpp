@@ -4,55 +4,146 @@
 #include <random>
 
 #include "common/text_format.h"
+#include "platform/file_access.h"
 
 namespace quill {
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file a path names once its symbolic links are followed; a link to
+// nothing yet names the file it would point to.
+std::string followed(const std::string& path)
+{
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error)))
+        return path;
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    return error ? path : resolved.string();
+}
+
+std::string folder_of(const std::string& path)
+{
+    const fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+}  // namespace
+
 bool replacing_file::open(const std::string& path)
 {
+    return start(path, true);
+}
+
+bool replacing_file::prepare(const std::string& path)
+{
+    return start(path, false);
+}
+
+bool replacing_file::start(const std::string& path, bool open_writer)
+{
     abandon();
+    error_.clear();
+    writing_ = open_writer;
+    target_ = followed(path);
+    const path_kind kind = kind_of_path(target_);
+    if (kind.folder)
+        return fail("it is a folder");
+
+    if (kind.exists && !kind.regular) {
+        // A device, a FIFO or a socket: there is nothing to rename over.
+        mode_ = mode::in_place;
+        write_path_ = target_;
+        if (open_writer && !writer_.open(target_))
+            return fail(last_error_text());
+        return true;
+    }
+
     // A name nobody else uses in the target's folder; the folder matters,
     // because only a rename within one file system replaces in one step.
     std::random_device seed;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string candidate = path + format_text(".%08x.tmp", unsigned(seed()));
-        std::error_code error;
-        if (std::filesystem::exists(candidate, error) || error)
-            continue;
-        if (!writer_.open(candidate))
-            return false;
-        target_ = path;
-        temporary_ = candidate;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = target_ + format_text(".%08x.tmp", unsigned(seed()));
+        bool exists = false;
+        if (!create_empty_file(candidate, exists)) {
+            if (exists)
+                continue;
+            return fail(last_error_text());
+        }
+        write_path_ = candidate;
+        mode_ = kind.links > 1 ? mode::rewrite_linked : mode::replace;
+        if (open_writer && !writer_.open(candidate))
+            return fail(last_error_text());
         return true;
     }
-    return false;
+    return fail("no free temporary name beside it");
+}
+
+bool replacing_file::finish()
+{
+    if (mode_ == mode::none)
+        return false;
+    if (finished_)
+        return true;
+    if (writing_ && !writer_.close())
+        return fail(last_error_text());
+    if (mode_ == mode::in_place)
+        return finished_ = true;
+    // The new file is on disk before any name points to it.
+    if (!sync_path(write_path_))
+        return fail(last_error_text());
+    if (mode_ == mode::replace && !copy_permissions(target_, write_path_))
+        return fail(last_error_text());
+    return finished_ = true;
+}
+
+bool replacing_file::install()
+{
+    if (!finished_)
+        return false;
+    bool ok = true;
+    if (mode_ == mode::replace) {
+        std::error_code error;
+        fs::rename(write_path_, target_, error);
+        if (error) {
+            ok = fail(error.message());
+        } else {
+            write_path_.clear();
+            // The rename itself is on disk once the folder is.
+            sync_path(folder_of(target_));
+        }
+    } else if (mode_ == mode::rewrite_linked) {
+        ok = rewrite_with(target_, write_path_) || fail(last_error_text());
+    }
+    if (!ok)
+        return false;
+    abandon();
+    return true;
 }
 
 bool replacing_file::commit()
 {
-    if (temporary_.empty())
-        return false;
-    const bool written = writer_.close();
-    std::error_code error;
-    if (written)
-        std::filesystem::rename(temporary_, target_, error);
-    if (!written || error) {
-        abandon();
-        return false;
-    }
-    temporary_.clear();
-    target_.clear();
-    return true;
+    return finish() && install();
+}
+
+bool replacing_file::fail(const std::string& what)
+{
+    error_ = what;
+    abandon();
+    return false;
 }
 
 void replacing_file::abandon()
 {
     writer_.close();
-    if (!temporary_.empty()) {
+    if (mode_ != mode::in_place && !write_path_.empty()) {
         std::error_code ignored;
-        std::filesystem::remove(temporary_, ignored);
+        fs::remove(write_path_, ignored);
     }
-    temporary_.clear();
-    target_.clear();
+    mode_ = mode::none;
+    finished_ = false;
+    write_path_.clear();
 }
 
 }  // namespace quill
