@@ -9,7 +9,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 
 #include "desk/display/clipboard_frame.h"
 #include "desk/display/qt/map_renderer.h"
+#include "platform/qt/replacing_qfile.h"
 
 namespace quill {
 
@@ -188,11 +188,10 @@ bool write_map_file(const std::string& path, int width, int height, int dpi, doc
                       std::to_string(height) + " pixels cannot be made\r\n";
         return false;
     }
-    QSaveFile file(qt_path(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        error_text += "Unable to create " + path + ": " + file.errorString().toStdString() + "\r\n";
+    replacing_qfile output;
+    if (!output.open(path, error_text))
         return false;
-    }
+    QIODevice& file = output.device();
     bool drawn = true;
     if (kind == map_file_kind::png) {
         drawn = map_bitmap(width, height, dpi, dpi, doc).save(&file, "PNG");
@@ -222,16 +221,7 @@ bool write_map_file(const std::string& path, int width, int height, int dpi, doc
         else
             drawn = false;
     }
-    if (!drawn || file.error() != QFileDevice::NoError) {
-        error_text += "Unable to write " + path + ": " + file.errorString().toStdString() + "\r\n";
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error_text += "Unable to write " + path + ": " + file.errorString().toStdString() + "\r\n";
-        return false;
-    }
-    return true;
+    return output.commit(drawn, error_text);
 }
 
 }  // namespace quill

@@ -1,10 +1,10 @@
 #include "desk/exchange/qt/gpx_writer.h"
 
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QXmlStreamWriter>
 
 #include "desk/exchange/iso_time.h"
+#include "platform/qt/replacing_qfile.h"
 
 namespace quill {
 
@@ -55,12 +55,10 @@ void write_point(QXmlStreamWriter& xml, const char* element, const breadcrumb& p
 bool write_gpx_file(const std::string& path, const trail_list& trail, const waypoint_list& waypoints,
                     const street_layers& selection, int64_t now, std::string& error_text)
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        error_text += "Unable to create " + path + ": " + file.errorString().toStdString() + "\r\n";
+    replacing_qfile output;
+    if (!output.open(path, error_text))
         return false;
-    }
-    QXmlStreamWriter xml(&file);
+    QXmlStreamWriter xml(&output.device());
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(1);
     xml.writeStartDocument();
@@ -96,11 +94,7 @@ bool write_gpx_file(const std::string& path, const trail_list& trail, const wayp
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    if (xml.hasError() || !file.commit()) {
-        error_text += "Unable to write " + path + ": " + file.errorString().toStdString() + "\r\n";
-        return false;
-    }
-    return true;
+    return output.commit(!xml.hasError(), error_text);
 }
 
 }  // namespace quill
