@@ -1,5 +1,6 @@
 #include "platform/replacing_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -144,6 +145,38 @@ void replacing_file::abandon()
     mode_ = mode::none;
     finished_ = false;
     write_path_.clear();
+}
+
+bool copy_file_into_place(const std::string& source, const std::string& target, std::string& why)
+{
+    if (!kind_of_path(source).regular) {
+        why = "it is not a file";
+        return false;
+    }
+    binary_reader in;
+    if (!in.open_buffered(source)) {
+        why = last_error_text();
+        return false;
+    }
+    replacing_file out;
+    if (!out.open(target)) {
+        why = out.error();
+        return false;
+    }
+    while (in.remaining() > 0) {
+        const size_t n = size_t(std::min<int64_t>(in.remaining(), int64_t(binary_reader::default_chunk)));
+        const unsigned char* bytes = in.take(n);
+        if (!bytes) {
+            why = "it could not be read";
+            return false;
+        }
+        out.writer().write(bytes, n);
+    }
+    if (!out.commit()) {
+        why = out.error();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace quill

@@ -66,4 +66,8 @@ private:
     bool writing_ = false;  // writer() is open on write_path()
 };
 
+// Copies the regular file source over target through a replacing_file;
+// false (why says why) when source is not a regular file or any step fails.
+bool copy_file_into_place(const std::string& source, const std::string& target, std::string& why);
+
 }  // namespace quill

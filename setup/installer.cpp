@@ -7,6 +7,7 @@
 #include "common/text_format.h"
 #include "platform/install_paths.h"
 #include "platform/pilot_discovery.h"
+#include "platform/replacing_file.h"
 
 namespace quill {
 
@@ -42,20 +43,8 @@ bool check_installation(const settings_store& pilot_settings, installer_state& s
 
 bool copy_whole_file(const std::string& source, const std::string& target)
 {
-    std::error_code error;
-    if (!fs::is_regular_file(source, error))
-        return false;
-    const fs::path final_path(target);
-    const fs::path temporary = final_path.parent_path() / ("." + final_path.filename().string() + ".part");
-    fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
-    if (!error)
-        fs::rename(temporary, final_path, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    std::string why;
+    return copy_file_into_place(source, target, why);
 }
 
 bool run_installation(const installer_state& state, const install_flag_writer& set_flag, std::string& error_text)

@@ -53,7 +53,7 @@ using install_flag_writer = std::function<bool(const std::string& key)>;
 // done. The flag is set only after both files are in place.
 bool run_installation(const installer_state& state, const install_flag_writer& set_flag, std::string& error_text);
 
-// Copies source over target through a temporary file beside target.
+// Copies source over target through the one file replacement (replacing_file).
 bool copy_whole_file(const std::string& source, const std::string& target);
 
 }  // namespace quill
