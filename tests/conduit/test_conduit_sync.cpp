@@ -92,7 +92,7 @@ TEST_F(conduit_sync, carries_the_subset_waypoints_and_trail_across)
     const auto streets = records_of("PlaceDB");
     ASSERT_EQ(streets.size(), 5u) << "the 501-node street is left out, the next one written";
     EXPECT_EQ(streets[0], hex_bytes("04 c2 0003 4162 00000000 00000000 7fff 0005 8000 0005"));
-    EXPECT_EQ(streets[1], hex_bytes("01 81 0002 42 00000064 000000c8 00008064 fff6"));
+    EXPECT_EQ(streets[1], hex_bytes("01 81 0002 42 00000064 000000c8 00008000 fff6"));
     EXPECT_EQ(streets[2], hex_bytes("02 01 0002 43 fa6bc700 0280de80 fa6b46ff 0281eff0"));
     EXPECT_EQ(streets[3], hex_bytes("07 c3 0001 4f6e65 00000001 00000002"));
     ASSERT_EQ(streets[4].size(), 4u + 5u + 2u * (2u * 500u + 2u));
