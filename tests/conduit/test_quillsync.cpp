@@ -98,6 +98,19 @@ TEST_F(quill_sync, sets_up_a_user_and_runs_a_sync)
     EXPECT_NE(output.find("\n    No upload map found.\n"), std::string::npos) << output;
 }
 
+TEST_F(quill_sync, init_writes_over_a_hand_edited_settings_file_it_cannot_fully_read)
+{
+    const std::string conf = dir.file("config") + "/U.S. Robotics/Pilot Desktop.conf";
+    fs::create_directories(fs::path(conf).parent_path());
+    write_file_bytes(conf, "[Core\nPath=/old\nnot a setting\n[Hotsync%20Manager]\nInstall1=0\n");
+    const std::string pilot = dir.file("pilot");
+    ASSERT_EQ(quillsync("init --pilot-dir '" + pilot + "' --user Ann"), 0) << output;
+    EXPECT_EQ(output, "Pilot directory " + pilot + ", 1 user(s), active Ann\n");
+    const std::string saved = read_file_bytes(conf);
+    EXPECT_NE(saved.find("[Core]\nPath=" + pilot + "\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Install1=0"), std::string::npos) << saved;
+}
+
 TEST_F(quill_sync, installs_what_the_installer_left_when_the_flag_is_set)
 {
     const std::string pilot = dir.file("pilot");
