@@ -280,11 +280,10 @@ bool copy_property(char* field, const std::string& text, const char* what)
     return true;
 }
 
-// The conduit's report of a failed Sync Manager call opens with this text.
-bool log_reports_failed_call()
+bool log_reports_failure()
 {
     for (size_t i = 0; i < sync_host_log_count(); ++i)
-        if (std::strncmp(sync_host_log_entry(i), "***Sync action fails", 20) == 0)
+        if (reports_failure(sync_host_log_entry(i)))
             return true;
     return false;
 }
@@ -360,9 +359,9 @@ int run_sync(const arguments& args, settings_store& settings)
         if (entry.empty() || entry.back() != '\n')
             std::fputc('\n', stdout);
     }
-    // The conduit logs each failed Sync Manager call and goes on; the host's
-    // verdict takes those into account as well as the conduit's result.
-    const bool failed_call = log_reports_failed_call();
+    // The conduit logs what it could not do and goes on; the host's verdict
+    // takes those into account as well as the conduit's result.
+    const bool failed_call = log_reports_failure();
     const size_t left_open = sync_host_open_count();
     if (left_open != 0)
         std::printf("quillsync: the conduit left %zu database(s) open\n", left_open);
