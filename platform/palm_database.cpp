@@ -247,7 +247,7 @@ std::vector<uint8_t> build_palm_database(const palm_database& db)
 
 bool write_palm_database(const std::string& path, const palm_database& db, std::string& error_text)
 {
-    if (db.records.size() > 0xFFFF)
+    if (db.records.size() > palm_max_records)
         return fail(error_text, "Too many records for one database: " + path);
     const std::vector<uint8_t> image = build_palm_database(db);
     std::string temp = path + ".XXXXXX";

@@ -14,6 +14,8 @@ namespace quill {
 constexpr size_t palm_header_size = 78;
 constexpr size_t palm_record_entry_size = 8;
 constexpr size_t palm_name_size = 32;
+// The record count is 16 bits.
+constexpr size_t palm_max_records = 0xFFFF;
 // The largest file the format can describe: every offset is 32 bits, and
 // the last record, which runs to the end of the file, holds at most 65535
 // bytes as every handheld record does.
