@@ -274,7 +274,8 @@ bool install_pending(settings_store& settings, const active_user& user, const st
         }
         std::printf("Install: installed %s\n", it->path().filename().c_str());
     }
-    if (error) {
+    // Without the folder there is nothing to install.
+    if (error && error != std::errc::no_such_file_or_directory) {
         std::printf("Install: unable to read %s: %s\n", install.c_str(), error.message().c_str());
         return false;
     }
