@@ -22,9 +22,7 @@ extern "C" long OpenConduit(void* host, sync_properties& properties)
     }
     conduit_log("Quillmap Conduit Open & Registered");
     // Each step logs its own failures; a failed step does not stop the next.
-    read_trace_database(properties);
-    sync_place_database(properties);
-    sync_waypoints(properties);
+    run_sync_steps(properties);
     sync_unregister_conduit(conduit_handle);
     conduit_log("Quillmap Conduit closing.");
     return 0;

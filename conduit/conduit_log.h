@@ -6,6 +6,7 @@
 
 namespace quill {
 
-inline void conduit_log(const std::string& text) { log_add_entry(text.c_str(), -1, 0); }
+inline void conduit_log(const char* text) { log_add_entry(text, -1, 0); }
+inline void conduit_log(const std::string& text) { conduit_log(text.c_str()); }
 
 }  // namespace quill

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +70,18 @@ private:
     bool good_ = true;
 };
 
+// Closes an open database on every way out of a step, an exception too.
+class open_database {
+public:
+    explicit open_database(uint8_t handle) : handle_(handle) {}
+    ~open_database() { sync_close_database(handle_); }
+    open_database(const open_database&) = delete;
+    open_database& operator=(const open_database&) = delete;
+
+private:
+    uint8_t handle_;
+};
+
 // Moves a loaded exchange file aside, replacing an older copy.
 void keep_previous(const std::string& directory, const std::string& file_name, const char* suffix,
                    const char* step)
@@ -110,6 +124,18 @@ bool parse_trace_line(const std::string& line, trace_point& p)
     return true;
 }
 
+bool reports_failure(const std::string& entry)
+{
+    static const char* const failure_openings[] = {
+        "***Sync action fails",  "***read_trace_database:", "***sync_place_database:", "***sync_waypoints:",
+        "read_upload_map:",      "read_upload_waypoints:",  "ERROR, ",                 "Unable to ",
+    };
+    for (const char* opening : failure_openings)
+        if (entry.starts_with(opening))
+            return true;
+    return false;
+}
+
 void report_sync_error(long code, const std::string& step, const std::string& database_name)
 {
     switch (code) {
@@ -143,13 +169,12 @@ void read_trace_database(const sync_properties& properties)
         report_sync_error(code, "read_trace_database", database);
         return;
     }
+    const open_database open(handle);
     uint16_t count = 0;
     SyncGetDBRecordCount(handle, &count);
     conduit_log(format_text("%s, records:%d, size:%d", database.c_str(), int(count), int(trace_record_size)));
-    if (count == 0) {
-        sync_close_database(handle);
+    if (count == 0)
         return;
-    }
     // The host's file name becomes a path component in the exchange folder.
     if (!is_single_path_component(localname)) {
         conduit_log("***read_trace_database: trail file name refused: \"" + localname + "\"");
@@ -185,7 +210,6 @@ void read_trace_database(const sync_properties& properties)
         }
     }
     sync_reset_sync_flags(handle);
-    sync_close_database(handle);
 }
 
 bool clear_remote_database(uint8_t handle, const std::string& database_name)
@@ -251,6 +275,7 @@ bool run_upload(const sync_properties& properties, const upload<item>& kind)
         report_sync_error(code, kind.step, kind.database);
         return false;
     }
+    const open_database open(handle);
     conduit_log(format_text("***%s m_RemoteName=%s Path=%s localname=%s", kind.step, kind.database, path.c_str(),
                             localname.c_str()));
     typed_list<item> items;
@@ -259,12 +284,10 @@ bool run_upload(const sync_properties& properties, const upload<item>& kind)
         sync_reset_sync_flags(handle);
         kind.write(handle, items);
         keep_previous(path, kind.file_name, kind.previous_suffix, kind.step);
-        sync_close_database(handle);
         return true;
     }
     // One entry, empty when only the clear failed (its failure is logged above).
     conduit_log(error_text);
-    sync_close_database(handle);
     return false;
 }
 
@@ -302,6 +325,35 @@ bool write_waypoint_database(uint8_t handle, const typed_list<upload_waypoint>& 
         if (!out.write(encode_waypoint_record(waypoint), "write_waypoint_database"))
             return false;
     return true;
+}
+
+namespace {
+
+// Runs one step; what it throws ends the step with a log line (its database
+// is closed on the way out), and the sync goes on with the next step. The
+// line is made without allocating: memory may have run out.
+template <class step_function>
+void run_step(const char* step, step_function run) noexcept
+{
+    char text[160];
+    try {
+        run();
+        return;
+    } catch (const std::bad_alloc&) {
+        std::snprintf(text, sizeof text, "***%s: Memory error.", step);
+    } catch (const std::exception& e) {
+        std::snprintf(text, sizeof text, "***%s: %s", step, e.what());
+    }
+    conduit_log(text);
+}
+
+}  // namespace
+
+void run_sync_steps(const sync_properties& properties)
+{
+    run_step("read_trace_database", [&] { read_trace_database(properties); });
+    run_step("sync_place_database", [&] { sync_place_database(properties); });
+    run_step("sync_waypoints", [&] { sync_waypoints(properties); });
 }
 
 bool sync_place_database(const sync_properties& properties)

@@ -46,6 +46,37 @@ bool fits_16(int64_t delta) { return delta >= -32768 && delta <= 32767; }
 
 size_t column_size(bool delta, size_t count) { return delta ? 2 * count + 2 : 4 * count; }
 
+// How one column of the nodes after the first is stored.
+enum class column_form { absolute, delta_16, delta_32 };
+
+// Without either bit every node is absolute. With one bit, that column holds
+// 16-bit deltas and the other 32-bit deltas: a delta is the step from the
+// previous node, wrapping as 32-bit arithmetic does.
+column_form form_of(bool own_bit, bool other_bit)
+{
+    if (own_bit)
+        return column_form::delta_16;
+    return other_bit ? column_form::delta_32 : column_form::absolute;
+}
+
+void put_column(uint8_t*& p, column_form form, int32_t previous, int32_t value)
+{
+    const int32_t delta = int32_t(uint32_t(value) - uint32_t(previous));
+    switch (form) {
+    case column_form::absolute: put(p, value); break;
+    case column_form::delta_16: put(p, int16_t(delta)); break;
+    case column_form::delta_32: put(p, delta); break;
+    }
+}
+
+int32_t get_column(const uint8_t*& p, column_form form, int32_t previous)
+{
+    if (form == column_form::absolute)
+        return get<int32_t>(p);
+    const int32_t delta = form == column_form::delta_16 ? get<int16_t>(p) : get<int32_t>(p);
+    return int32_t(uint32_t(previous) + uint32_t(delta));
+}
+
 }  // namespace
 
 trace_point decode_trace_record(const uint8_t* bytes)
@@ -108,17 +139,11 @@ std::vector<uint8_t> encode_place_record(const upload_street& street)
         return out;
     put(p, street.nodes[0].x);
     put(p, street.nodes[0].y);
+    const column_form x_form = form_of(x_delta, y_delta);
+    const column_form y_form = form_of(y_delta, x_delta);
     for (size_t i = 1; i < count; ++i) {
-        const geo_point& node = street.nodes[i];
-        const geo_point& previous = street.nodes[i - 1];
-        if (x_delta)
-            put(p, int16_t(node.x - previous.x));
-        else
-            put(p, node.x);
-        if (y_delta)
-            put(p, int16_t(node.y - previous.y));
-        else
-            put(p, node.y);
+        put_column(p, x_form, street.nodes[i - 1].x, street.nodes[i].x);
+        put_column(p, y_form, street.nodes[i - 1].y, street.nodes[i].y);
     }
     return out;
 }
@@ -144,11 +169,11 @@ bool decode_place_record(const uint8_t* bytes, size_t size, upload_street& stree
     street.nodes.assign(count, geo_point{});
     street.nodes[0].x = get<int32_t>(p);
     street.nodes[0].y = get<int32_t>(p);
+    const column_form x_form = form_of(x_delta, y_delta);
+    const column_form y_form = form_of(y_delta, x_delta);
     for (size_t i = 1; i < count; ++i) {
-        const geo_point& previous = street.nodes[i - 1];
-        geo_point& node = street.nodes[i];
-        node.x = x_delta ? int32_t(uint32_t(previous.x) + uint32_t(int32_t(get<int16_t>(p)))) : get<int32_t>(p);
-        node.y = y_delta ? int32_t(uint32_t(previous.y) + uint32_t(int32_t(get<int16_t>(p)))) : get<int32_t>(p);
+        street.nodes[i].x = get_column(p, x_form, street.nodes[i - 1].x);
+        street.nodes[i].y = get_column(p, y_form, street.nodes[i - 1].y);
     }
     return true;
 }

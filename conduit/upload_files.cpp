@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace quill {
 
@@ -91,23 +92,25 @@ bool parse_node(const std::string& line, geo_point& node)
     return parse_int32(p + 1, p, node.y);
 }
 
-}  // namespace
-
-bool read_upload_map(const std::string& directory, const std::string& file_name,
-                     typed_list<upload_street>& streets, std::string& error_text)
+template <class record>
+std::unique_ptr<record> new_record()
 {
-    const file_handle file(std::fopen((directory + exchange_file_name(directory, file_name)).c_str(), "rb"));
-    if (!file) {
-        error_text += "    No upload map found.\n";
-        return false;
-    }
-    conduit_log("Reading upload map");
+    if (upload_records_left == 0)
+        throw std::bad_alloc();
+    if (upload_records_left > 0)
+        --upload_records_left;
+    return std::make_unique<record>();
+}
+
+// The streets of an open place.dat; throws std::bad_alloc when memory runs out.
+bool read_streets(std::FILE* file, typed_list<upload_street>& streets, std::string& error_text)
+{
     long counter = 0;
     std::string line;
     upload_street* last = nullptr;
-    while (read_text_line(file.get(), 79, line)) {
+    while (read_text_line(file, 79, line)) {
         ++counter;
-        auto street = std::make_unique<upload_street>();
+        auto street = new_record<upload_street>();
         if (line.size() < 6) {
             error_text += "read_upload_map: File format error.\n";
             return false;
@@ -123,7 +126,7 @@ bool read_upload_map(const std::string& directory, const std::string& file_name,
         street->set_name(line.size() > 16 ? line.substr(16) : std::string());
         street->nodes.assign(size_t(count), geo_point{});
         for (long i = 0; i < count; ++i) {
-            if (!read_text_line(file.get(), 79, line) || !parse_node(line, street->nodes[size_t(i)])) {
+            if (!read_text_line(file, 79, line) || !parse_node(line, street->nodes[size_t(i)])) {
                 error_text += format_text("read_upload_map: Node read error %s %ld\n", street->name_text().c_str(), counter);
                 return false;
             }
@@ -132,6 +135,58 @@ bool read_upload_map(const std::string& directory, const std::string& file_name,
         last = streets.insert_after(std::move(street), last);
     }
     return true;
+}
+
+// The waypoints of an open waypoint.dat; throws std::bad_alloc when memory
+// runs out.
+bool read_waypoints(std::FILE* file, typed_list<upload_waypoint>& waypoints, std::string& error_text)
+{
+    std::string line;
+    upload_waypoint* last = nullptr;
+    for (;;) {
+        // Made before its line is read; the end of the file discards it.
+        auto waypoint = new_record<upload_waypoint>();
+        // A longer line keeps its first 277 characters: its rest would not
+        // parse as a waypoint and would cost the whole set.
+        if (!read_text_line(file, 277, line, true))
+            return true;
+        const size_t first_comma = line.find(',');
+        const char* end = nullptr;
+        if (first_comma == std::string::npos || !parse_int32(line.c_str(), end, waypoint->lat) ||
+            !parse_int32(line.c_str() + first_comma + 1, end, waypoint->lon)) {
+            error_text += "read_upload_waypoints: File format error.\n";
+            return false;
+        }
+        const size_t second_comma = line.find(',', first_comma + 1);
+        if (second_comma != std::string::npos) {
+            const size_t third_comma = line.find(',', second_comma + 1);
+            waypoint->comment = line.substr(second_comma + 1, third_comma == std::string::npos
+                                                                  ? std::string::npos
+                                                                  : third_comma - second_comma - 1);
+            waypoint->comment_length = uint16_t(waypoint->comment.size());
+        }
+        last = waypoints.insert_after(std::move(waypoint), last);
+    }
+}
+
+}  // namespace
+
+bool read_upload_map(const std::string& directory, const std::string& file_name,
+                     typed_list<upload_street>& streets, std::string& error_text)
+{
+    const file_handle file(std::fopen((directory + exchange_file_name(directory, file_name)).c_str(), "rb"));
+    if (!file) {
+        error_text += "    No upload map found.\n";
+        return false;
+    }
+    conduit_log("Reading upload map");
+    try {
+        return read_streets(file.get(), streets, error_text);
+    } catch (const std::bad_alloc&) {
+        // The streets read so far go with the list, as after any error.
+        error_text += "read_upload_map: Node memory error.\n";
+        return false;
+    }
 }
 
 bool read_upload_waypoints(const std::string& directory, const std::string& file_name,
@@ -143,34 +198,13 @@ bool read_upload_waypoints(const std::string& directory, const std::string& file
         return false;
     }
     conduit_log("Reading upload waypoints");
-    bool ok = true;
-    std::string line;
-    upload_waypoint* last = nullptr;
-    int read = 0;
-    // A longer line keeps its first 277 characters: its rest would not parse
-    // as a waypoint and would cost the whole set.
-    while (read_text_line(file.get(), 277, line, true)) {
-        auto waypoint = std::make_unique<upload_waypoint>();
-        const size_t first_comma = line.find(',');
-        const char* end = nullptr;
-        if (first_comma == std::string::npos || !parse_int32(line.c_str(), end, waypoint->lat) ||
-            !parse_int32(line.c_str() + first_comma + 1, end, waypoint->lon)) {
-            error_text += "read_upload_waypoints: File format error.\n";
-            ok = false;
-            break;
-        }
-        const size_t second_comma = line.find(',', first_comma + 1);
-        if (second_comma != std::string::npos) {
-            const size_t third_comma = line.find(',', second_comma + 1);
-            waypoint->comment = line.substr(second_comma + 1, third_comma == std::string::npos
-                                                                  ? std::string::npos
-                                                                  : third_comma - second_comma - 1);
-            waypoint->comment_length = uint16_t(waypoint->comment.size());
-        }
-        last = waypoints.insert_after(std::move(waypoint), last);
-        ++read;
+    bool ok = false;
+    try {
+        ok = read_waypoints(file.get(), waypoints, error_text);
+    } catch (const std::bad_alloc&) {
+        error_text += "read_upload_waypoints: Memory error.\n";
     }
-    conduit_log(format_text("    Read %d waypoints", read));
+    conduit_log(format_text("    Read %d waypoints", waypoints.count()));
     return ok;
 }
 

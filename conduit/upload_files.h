@@ -22,6 +22,11 @@ std::string exchange_file_name(const std::string& directory, const std::string& 
 // skipped. False at the end of the file with nothing read.
 bool read_text_line(std::FILE* file, size_t max_chars, std::string& line, bool drop_rest = false);
 
+// How many more records the two readers may make before making one fails as
+// when memory runs out; negative for no limit. Tests lower it to reach the
+// readers' out-of-memory path, which reports the failure in error_text.
+inline long upload_records_left = -1;
+
 bool read_upload_map(const std::string& directory, const std::string& file_name,
                      typed_list<upload_street>& streets, std::string& error_text);
 bool read_upload_waypoints(const std::string& directory, const std::string& file_name,

@@ -76,6 +76,15 @@ void unmap(mapped_file& map)
     map = mapped_file{};
 }
 
+file_identity identity_of(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    return {true, uint64_t(info.st_dev), uint64_t(info.st_ino),
+            int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 bool is_plain_stream(std::FILE* file)
 {
     struct stat info;

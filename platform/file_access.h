@@ -30,6 +30,17 @@ struct mapped_file {
 mapped_file map_for_reading(const std::string& path);
 void unmap(mapped_file& map);
 
+// Which version of a file lies at a path: a file replaced by renaming a new
+// one over it differs from the old one even when size and time agree.
+struct file_identity {
+    bool exists = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t modified_ns = 0;
+    bool operator==(const file_identity&) const = default;
+};
+file_identity identity_of(const std::string& path);
+
 // False when the open stream is a folder or cannot be examined: POSIX opens
 // folders for reading, and their reads then fail.
 bool is_plain_stream(std::FILE* file);

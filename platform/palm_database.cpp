@@ -2,6 +2,7 @@
 
 #include "common/byte_order.h"
 #include "common/text_format.h"
+#include "platform/file_access.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -153,18 +154,44 @@ bool parse_palm_database(const uint8_t* bytes, size_t size, palm_database& db, s
 
 bool read_palm_database(const std::string& path, palm_database& db, std::string& error_text)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    // Without O_NONBLOCK the open of a pipe would wait for a writer.
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
         return fail(error_text, "Unable to open database file " + path);
+    // Only a regular file has a size to bound the read: a device or a pipe
+    // may never end.
+    const int64_t size = regular_file_size(fd);
+    if (size < 0) {
+        close_file(fd);
+        return fail(error_text, "Unable to read database file " + path + ": not a regular file");
+    }
+    if (uint64_t(size) > palm_max_file_size) {
+        close_file(fd);
+        return fail(error_text, format_text("Unable to read database file %s: %lld bytes, more than a database holds",
+                                            path.c_str(), static_cast<long long>(size)));
+    }
     std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool read_error = std::ferror(f) != 0;
-    std::fclose(f);
-    if (read_error)
-        return fail(error_text, "Unable to read database file " + path);
+    try {
+        bytes.resize(size_t(size));
+    } catch (const std::bad_alloc&) {
+        close_file(fd);
+        return fail(error_text, "Unable to read database file " + path + ": not enough memory");
+    }
+    size_t have = 0;
+    while (have < bytes.size()) {
+        const size_t got = read_at(fd, bytes.data() + have, bytes.size() - have, have);
+        if (got == 0)
+            break;
+        have += got;
+    }
+    uint8_t beyond;
+    const bool grew = have == bytes.size() && read_at(fd, &beyond, 1, have) != 0;
+    close_file(fd);
+    if (have != bytes.size() || grew)
+        return fail(error_text, "Unable to read database file " + path + ": it changed while it was read");
     if (!parse_palm_database(bytes.data(), bytes.size(), db, error_text)) {
         error_text += "in database file " + path + "\r\n";
         return false;
@@ -220,7 +247,7 @@ std::vector<uint8_t> build_palm_database(const palm_database& db)
 
 bool write_palm_database(const std::string& path, const palm_database& db, std::string& error_text)
 {
-    if (db.records.size() > 0xFFFF)
+    if (db.records.size() > palm_max_records)
         return fail(error_text, "Too many records for one database: " + path);
     const std::vector<uint8_t> image = build_palm_database(db);
     std::string temp = path + ".XXXXXX";

@@ -14,6 +14,12 @@ namespace quill {
 constexpr size_t palm_header_size = 78;
 constexpr size_t palm_record_entry_size = 8;
 constexpr size_t palm_name_size = 32;
+// The record count is 16 bits.
+constexpr size_t palm_max_records = 0xFFFF;
+// The largest file the format can describe: every offset is 32 bits, and
+// the last record, which runs to the end of the file, holds at most 65535
+// bytes as every handheld record does.
+constexpr uint64_t palm_max_file_size = 0xFFFFFFFFull + 0xFFFF;
 // Seconds between 1904-01-01 and 1970-01-01, both UTC.
 constexpr uint32_t palm_epoch_offset = 2082844800u;
 
@@ -68,6 +74,9 @@ int64_t unix_from_palm_time(uint32_t palm_seconds);
 // Parses a whole file image; on failure appends one "\r\n"-terminated line
 // saying what is wrong and leaves db unspecified.
 bool parse_palm_database(const uint8_t* bytes, size_t size, palm_database& db, std::string& error_text);
+// Reads a regular file of at most palm_max_file_size bytes; anything else
+// (a device, a pipe, a folder, a file that changes while it is read) is
+// refused with a message naming the file.
 bool read_palm_database(const std::string& path, palm_database& db, std::string& error_text);
 
 // The file image in the standard layout: header, record list, two zero

@@ -66,18 +66,37 @@ void qsettings_store::set_int(const std::string& section, const std::string& key
 {
     // An integer value (a DWORD in the registry), not a text.
     const int number = value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value);
+    note_change();
     settings_->setValue(key_path(section, key), number);
 }
 
 void qsettings_store::set_text(const std::string& section, const std::string& key, const std::string& value)
 {
+    note_change();
     settings_->setValue(key_path(section, key), QString::fromStdString(value));
+}
+
+void qsettings_store::note_change()
+{
+    file_at_last_change_ = identity_of(location());
+    unsaved_ = true;
 }
 
 bool qsettings_store::flush()
 {
     settings_->sync();
-    return settings_->status() == QSettings::NoError;
+    // QSettings keeps the first error it met for good: one line it could not
+    // read in a file users edit by hand would mark every later write as
+    // failed, and would hide a write that failed too. So past an error a
+    // write is judged by its own outcome: QSettings writes a new file and
+    // renames it over the old one, which leaves another file at the path
+    // than the last change saw. (The event loop may have had it written
+    // before this call.)
+    const bool written = settings_->status() == QSettings::NoError || !unsaved_ ||
+                         identity_of(location()) != file_at_last_change_;
+    if (written)
+        unsaved_ = false;
+    return written;
 }
 
 std::string qsettings_store::location() const

@@ -3,6 +3,7 @@
 // (the registry on Windows, ~/.config/Larchmere/quilldesk.conf on Linux).
 #include <memory>
 
+#include "platform/file_access.h"
 #include "platform/settings_store.h"
 
 class QSettings;
@@ -34,7 +35,13 @@ public:
     std::string location() const override;
 
 private:
+    void note_change();
+
     std::unique_ptr<QSettings> settings_;
+    // Values are set that no flush has reported written; the file as it was
+    // when the last of them was set.
+    bool unsaved_ = false;
+    file_identity file_at_last_change_;
 };
 
 }  // namespace quill

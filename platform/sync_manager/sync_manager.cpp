@@ -216,7 +216,7 @@ long sync_write_record(raw_record* record)
             target = &*it;
     }
     if (!target) {
-        if (records.size() >= 0xFFFF)
+        if (records.size() >= palm_max_records)
             return SYNC_ERR_REMOTE_BAD_ARG;
         palm_record fresh;
         fresh.unique_id = record->record_id != 0 ? record->record_id : d->db.fresh_unique_id();

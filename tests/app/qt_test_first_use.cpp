@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include <filesystem>
+
 #include "app/app_fixture.h"
 #include "desk/widgets/dialog_errors.h"
 #include "desk/app/map_document.h"
@@ -136,6 +138,34 @@ TEST(app_exit, settings_that_cannot_be_written_are_reported_once)
     EXPECT_TRUE(shown.startsWith("The settings could not be saved to " + QString::fromStdString(dir.file("file/config"))))
         << shown.toStdString();
     EXPECT_TRUE(shown.endsWith("; the changes of this session are lost.")) << shown.toStdString();
+}
+
+TEST(app_exit, a_hand_edited_settings_file_with_lines_it_cannot_read_still_saves)
+{
+    temp_dir dir;
+    write_empty_map(dir);
+    const std::string config = dir.file("config");
+    std::filesystem::create_directories(config + "/Larchmere");
+    const std::string file = config + "/Larchmere/quilldesk.conf";
+    write_file_bytes(file, "[Settings]\nFirstTime=0\nBinaryDataDir=" + dir.dir() + "\nBinaryTigerDir=" + dir.dir() +
+                               "\n[View\nStateBoundaries=0\nDisplayCutoff=1234\nthis line has no equals sign\n");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(config));
+    int messages = 0;
+    {
+        app_quilldesk app;
+        ASSERT_TRUE(app.init_instance({}));
+        modal_answers answers;
+        answers.next<QMessageBox>([&](QMessageBox* box) {
+            ++messages;
+            box->accept();
+        });
+        app.exit_instance();
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString());
+    EXPECT_EQ(messages, 0) << "no report of settings that were saved";
+    const std::string saved = read_file_bytes(file);
+    for (const char* line : {"[View]", "DisplayCutoff=1234", "Layer1=1", "FirstTime=0"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
 }
 
 }  // namespace

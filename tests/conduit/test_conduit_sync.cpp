@@ -4,6 +4,7 @@
 #include "common/text_format.h"
 #include "conduit/conduit_sync.h"
 #include "conduit/handheld_records.h"
+#include "conduit/upload_files.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ TEST_F(conduit_sync, carries_the_subset_waypoints_and_trail_across)
     const auto streets = records_of("PlaceDB");
     ASSERT_EQ(streets.size(), 5u) << "the 501-node street is left out, the next one written";
     EXPECT_EQ(streets[0], hex_bytes("04 c2 0003 4162 00000000 00000000 7fff 0005 8000 0005"));
-    EXPECT_EQ(streets[1], hex_bytes("01 81 0002 42 00000064 000000c8 00008064 fff6"));
+    EXPECT_EQ(streets[1], hex_bytes("01 81 0002 42 00000064 000000c8 00008000 fff6"));
     EXPECT_EQ(streets[2], hex_bytes("02 01 0002 43 fa6bc700 0280de80 fa6b46ff 0281eff0"));
     EXPECT_EQ(streets[3], hex_bytes("07 c3 0001 4f6e65 00000001 00000002"));
     ASSERT_EQ(streets[4].size(), 4u + 5u + 2u * (2u * 500u + 2u));
@@ -210,6 +211,70 @@ TEST_F(conduit_sync, a_bad_subset_leaves_place_db_and_the_file)
     EXPECT_EQ(log[5].rfind("***sync_waypoints", 0), 0u);
     EXPECT_EQ(records_of("PlaceDB"), (std::vector<std::vector<uint8_t>>{{1, 2, 3}}));
     EXPECT_EQ(read_file_bytes(qm + "Place.dat"), bad);
+}
+
+// Memory running out while the exchange files are read leaves the handheld
+// and the files as they were; the log says so in the conduit's words, which
+// make the host's verdict a failed sync.
+TEST_F(conduit_sync, memory_running_out_fails_the_step_and_the_sync_goes_on)
+{
+    put_database("PlaceDB", {{1, 2, 3}});
+    put_database("WaypointDB", {{4, 5}});
+    const std::string place = place_dat({{1, 1, "A", {{1, 1}}}, {1, 2, "B", {{2, 2}}}});
+    write_file_bytes(qm + "Place.dat", place);
+    write_file_bytes(qm + "waypoint.dat", "1,2,a\r\n");
+    sync_host_clear_log();
+    upload_records_left = 1;
+    EXPECT_NO_THROW(run_sync_steps(properties));
+    upload_records_left = -1;
+    std::vector<std::string> entries;
+    for (size_t i = 0; i < sync_host_log_count(); ++i)
+        entries.push_back(sync_host_log_entry(i));
+    const std::string where = "Path=" + qm + " localname=trail.csv";
+    EXPECT_EQ(entries, (std::vector<std::string>{
+                           "QuillTraceDB, records:0, size:20",
+                           "***sync_place_database m_RemoteName=PlaceDB " + where,
+                           "Reading upload map",
+                           "read_upload_map: Node memory error.\n",
+                           "***sync_waypoints m_RemoteName=WaypointDB " + where,
+                           "Reading upload waypoints",
+                           "    Read 0 waypoints",
+                           "read_upload_waypoints: Memory error.\n",
+                       }));
+    EXPECT_EQ(sync_host_open_count(), 0u);
+    EXPECT_EQ(records_of("PlaceDB"), (std::vector<std::vector<uint8_t>>{{1, 2, 3}}));
+    EXPECT_EQ(records_of("WaypointDB"), (std::vector<std::vector<uint8_t>>{{4, 5}}));
+    EXPECT_EQ(read_file_bytes(qm + "Place.dat"), place);
+    EXPECT_TRUE(exists("waypoint.dat"));
+    EXPECT_TRUE(reports_failure(entries[3]) && reports_failure(entries[7]));
+}
+
+TEST(conduit_log, entries_that_fail_the_sync)
+{
+    const struct {
+        const char* entry;
+        bool failure;
+    } rows[] = {
+        {"***Sync action fails SYNCERR_FILE_NOT_FOUND", true},
+        {"***read_trace_database: the host names no trace database", true},
+        {"***read_trace_database: record 3 holds 12 bytes, not 20", true},
+        {"***sync_place_database: unable to rename Place.dat", true},
+        {"***sync_waypoints: Memory error.", true},
+        {"read_upload_map: Node read error Main St 4\n", true},
+        {"read_upload_waypoints: File format error.\n", true},
+        {"ERROR, street has too many nodes Big", true},
+        {"Unable to open file", true},
+        {"Unable to write file /home/ann/pilot/Ann/qm/trail.csv", true},
+        {"    No upload map found.\n", false},
+        {"No upload waypoints found.\n", false},
+        {"", false},  // only a failed clear, reported before
+        {"***sync_place_database m_RemoteName=PlaceDB Path=/p/ localname=trail.csv", false},
+        {"QuillTraceDB, records:2, size:20", false},
+        {"    Read 4 waypoints", false},
+        {"Quillmap Conduit closing.", false},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(reports_failure(r.entry), r.failure) << r.entry;
 }
 
 TEST_F(conduit_sync, logs_sync_failures_and_goes_on)

@@ -124,8 +124,10 @@ TEST_P(place_record, encodes_the_hand_computed_bytes)
     const std::vector<uint8_t> encoded = encode_place_record(*street);
     EXPECT_EQ(encoded, expected) << c.what;
 
+    // The reader takes the same hand-computed bytes back to the nodes.
     upload_street back;
-    ASSERT_TRUE(decode_place_record(encoded.data(), encoded.size(), back)) << c.what;
+    ASSERT_TRUE(decode_place_record(expected.data(), expected.size(), back)) << c.what;
+    EXPECT_EQ(back.layer, c.layer);
     EXPECT_EQ(back.name_text(), c.name);
     EXPECT_EQ(back.nodes, c.nodes) << c.what;
 }
@@ -136,15 +138,21 @@ INSTANTIATE_TEST_SUITE_P(
         // x steps +32767 and -32768 both fit 16 bits; y steps too: both bits, 4 bytes per node.
         place_case{"steps 32767 and -32768", 4, "Ab", {{0, 0}, {32767, 5}, {-1, 10}},
                    "04 c2 0003 4162 00000000 00000000 7fff 0005 8000 0005"},
-        // x step 32768 does not fit: x absolute, y delta.
+        // x step 32768 does not fit: bit 7 only, x as a 32-bit delta (32768,
+        // not the value 32868), y as a 16-bit delta.
         place_case{"step 32768", 1, "B", {{100, 200}, {32868, 190}},
-                   "01 81 0002 42 00000064 000000c8 00008064 fff6"},
+                   "01 81 0002 42 00000064 000000c8 00008000 fff6"},
         // x step -32769 and a large y step: both absolute.
         place_case{"step -32769", 2, "C", {{-93600000, 42000000}, {-93632769, 42070000}},
                    "02 01 0002 43 fa6bc700 0280de80 fa6b46ff 0281eff0"},
-        // y fits alone: bit 6 clear, bit 7 set, y as 16-bit delta.
-        place_case{"only y fits", 3, "", {{0, 0}, {40000, -32768}},
-                   "03 80 0002 00000000 00000000 00009c40 8000"},
+        // Bit 7 only over three nodes: x steps +40000 then -50000 as 32-bit
+        // deltas from the node before, y steps -10 and +25 in 16 bits.
+        place_case{"0x80 only", 3, "", {{100000, 200}, {140000, 190}, {90000, 215}},
+                   "03 80 0003 000186a0 000000c8 00009c40 fff6 ffff3cb0 0019"},
+        // Bit 6 only: x steps +10 and -15 in 16 bits, y steps +70000 and
+        // -80000 as 32-bit deltas from the node before.
+        place_case{"0x40 only", 2, "Ac", {{1000, 42000000}, {1010, 42070000}, {995, 41990000}},
+                   "02 42 0003 4163 000003e8 0280de80 000a 00011170 fff1 fffec780"},
         // one node: both bits, length 4 + name + 8.
         place_case{"one node", 7, "One", {{1, 2}}, "07 c3 0001 4f6e65 00000001 00000002"}));
 

@@ -98,6 +98,19 @@ TEST_F(quill_sync, sets_up_a_user_and_runs_a_sync)
     EXPECT_NE(output.find("\n    No upload map found.\n"), std::string::npos) << output;
 }
 
+TEST_F(quill_sync, init_writes_over_a_hand_edited_settings_file_it_cannot_fully_read)
+{
+    const std::string conf = dir.file("config") + "/U.S. Robotics/Pilot Desktop.conf";
+    fs::create_directories(fs::path(conf).parent_path());
+    write_file_bytes(conf, "[Core\nPath=/old\nnot a setting\n[Hotsync%20Manager]\nInstall1=0\n");
+    const std::string pilot = dir.file("pilot");
+    ASSERT_EQ(quillsync("init --pilot-dir '" + pilot + "' --user Ann"), 0) << output;
+    EXPECT_EQ(output, "Pilot directory " + pilot + ", 1 user(s), active Ann\n");
+    const std::string saved = read_file_bytes(conf);
+    EXPECT_NE(saved.find("[Core]\nPath=" + pilot + "\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Install1=0"), std::string::npos) << saved;
+}
+
 TEST_F(quill_sync, installs_what_the_installer_left_when_the_flag_is_set)
 {
     const std::string pilot = dir.file("pilot");
@@ -139,6 +152,62 @@ TEST_F(quill_sync, last_line_says_whether_the_sync_succeeded)
     EXPECT_NE(output.find("***Sync action fails SYNCERR_FILE_NOT_FOUND\n"), std::string::npos) << output;
     EXPECT_EQ(output.substr(output.rfind('\n', output.size() - 2) + 1),
               "Sync failed: the conduit reported errors (see the log above).\n");
+}
+
+// A command that could not do its work says why on standard error and exits
+// 1; no "succeeded" or "Recorded" line is printed after a failure.
+TEST_F(quill_sync, every_failure_exits_1_with_its_reason)
+{
+    const std::string pilot = dir.file("pilot");
+    ASSERT_EQ(quillsync("init --pilot-dir '" + pilot + "' --user Ann"), 0) << output;
+    const std::string place_db = pilot + "/Ann/handheld/PlaceDB.pdb";
+    const struct {
+        std::string arguments;
+        std::string reason;
+    } rows[] = {
+        {"record-trace '" + dir.dir() + "'", "quillsync: cannot read " + dir.dir() + ": Is a directory\n"},
+        // Endless, and without a single line end.
+        {"record-trace /dev/zero", "quillsync: /dev/zero line 1 is no trail line\n"},
+        {"dump /dev/zero", "Unable to read database file /dev/zero: not a regular file\r\n"},
+        {"dump '" + place_db + "' >/dev/full", "quillsync: cannot write the output: No space left on device\n"},
+    };
+    for (const auto& r : rows) {
+        const test::program_run run = test::run_program(QUILL_SYNC_PROGRAM, r.arguments, dir.file("config"), dir);
+        EXPECT_EQ(run.status, 1) << r.arguments;
+        EXPECT_EQ(run.err, r.reason) << r.arguments;
+        EXPECT_EQ(run.out, "") << r.arguments;
+    }
+}
+
+TEST_F(quill_sync, a_sync_that_left_something_undone_failed)
+{
+    const std::string pilot = dir.file("pilot");
+    ASSERT_EQ(quillsync("init --pilot-dir '" + pilot + "' --user Ann --user-number 2"), 0) << output;
+    auto last_line = [this] { return output.substr(output.rfind('\n', output.size() - 2) + 1); };
+
+    // The exported subset could not be read: the handheld keeps its old map.
+    write_file_bytes(pilot + "/Ann/qm/Place.dat", "010002         1Main\r\n1,1\r\n");
+    EXPECT_EQ(quillsync("sync"), 1);
+    EXPECT_NE(output.find("\nread_upload_map: Node read error Main 2\n"), std::string::npos) << output;
+    EXPECT_EQ(last_line(), "Sync failed: the conduit reported errors (see the log above).\n");
+    fs::remove(pilot + "/Ann/qm/Place.dat");
+
+    // A program the installer left that cannot go onto the handheld (a
+    // folder stands in its place): the flag stays for the next sync.
+    const std::string conf = dir.file("config") + "/U.S. Robotics/Pilot Desktop.conf";
+    write_file_bytes(conf, read_file_bytes(conf) + "\n[Hotsync%20Manager]\nInstall2=1\n");
+    write_file_bytes(pilot + "/Ann/Install/Quillmap.prc", "program");
+    fs::create_directory(pilot + "/Ann/handheld/Quillmap.prc");
+    EXPECT_EQ(quillsync("sync"), 1);
+    EXPECT_EQ(output.rfind("Install: unable to install Quillmap.prc: ", 0), 0u) << output;
+    EXPECT_EQ(last_line(), "Sync failed: not everything in the Install folder was installed.\n");
+    EXPECT_NE(read_file_bytes(conf).find("Install2=1"), std::string::npos);
+
+    fs::remove(pilot + "/Ann/handheld/Quillmap.prc");
+    EXPECT_EQ(quillsync("sync"), 0) << output;
+    EXPECT_EQ(output.rfind("Install: installed Quillmap.prc\n", 0), 0u) << output;
+    EXPECT_EQ(last_line(), "Sync succeeded.\n");
+    EXPECT_NE(read_file_bytes(conf).find("Install2=0"), std::string::npos);
 }
 
 TEST_F(quill_sync, answers_help_version_and_usage_errors_on_their_streams)

@@ -13,7 +13,11 @@ using test::write_file_bytes;
 class upload_files : public testing::Test {
 protected:
     void SetUp() override { sync_host_reset(); }
-    void TearDown() override { sync_host_reset(); }
+    void TearDown() override
+    {
+        sync_host_reset();
+        upload_records_left = -1;
+    }
     test::temp_dir dir;
 };
 
@@ -103,6 +107,47 @@ TEST_F(upload_files, keeps_the_first_277_characters_of_a_long_waypoint_line)
     ASSERT_EQ(points.count(), 2);
     EXPECT_EQ(points.first()->comment_length, 277 - 22);
     EXPECT_EQ(points.at(1)->comment, "next");
+}
+
+// Memory that runs out while a file is read ends the reading with the
+// conduit's own message, never with an exception into the sync host.
+TEST_F(upload_files, memory_running_out_is_reported_in_the_conduits_words)
+{
+    write_file_bytes(dir.file("Place.dat"), "010001         1A\r\n1,1\r\n010001         1B\r\n2,2\r\n");
+    write_file_bytes(dir.file("waypoint.dat"), "1,2,a\r\n3,4,b\r\n");
+    struct {
+        bool map;
+        long records;  // that can be made
+        const char* error;
+        const char* last_log;
+    } cases[] = {
+        {true, 0, "read_upload_map: Node memory error.\n", "Reading upload map"},
+        {true, 1, "read_upload_map: Node memory error.\n", "Reading upload map"},
+        {true, 2, "", "Reading upload map"},
+        {false, 1, "read_upload_waypoints: Memory error.\n", "    Read 1 waypoints"},
+        // A record is made before each line is read, the end included.
+        {false, 2, "read_upload_waypoints: Memory error.\n", "    Read 2 waypoints"},
+        {false, 3, "", "    Read 2 waypoints"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.map ? "map, " : "waypoints, ") << c.records << " records");
+        sync_host_clear_log();
+        std::string errors;
+        bool read = false;
+        upload_records_left = c.records;
+        if (c.map) {
+            typed_list<upload_street> streets;
+            EXPECT_NO_THROW(read = read_upload_map(dir.dir(), "place.dat", streets, errors));
+        } else {
+            typed_list<upload_waypoint> points;
+            EXPECT_NO_THROW(read = read_upload_waypoints(dir.dir(), "waypoint.dat", points, errors));
+        }
+        upload_records_left = -1;
+        EXPECT_EQ(read, *c.error == 0);
+        EXPECT_EQ(errors, c.error);
+        ASSERT_GT(sync_host_log_count(), 0u);
+        EXPECT_STREQ(sync_host_log_entry(sync_host_log_count() - 1), c.last_log);
+    }
 }
 
 }  // namespace

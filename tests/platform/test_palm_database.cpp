@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
 
 namespace quill {
 namespace {
@@ -266,6 +269,41 @@ TEST(palm_database, writes_through_a_temporary_file)
     EXPECT_NE(error.find("Unable to write database file"), std::string::npos) << error;
     EXPECT_EQ(test::read_file_bytes(blocked + "/keep"), "x");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+// Files that are no database, or cannot be one, are refused by their kind
+// and size before anything is read: none of these may take more than the
+// time of an open and a status call, nor memory beyond a message.
+TEST(palm_database, refuses_what_is_no_regular_file_or_too_large)
+{
+    test::temp_dir dir;
+    const std::string fifo = dir.file("pipe.pdb");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A sparse file one byte past what 32-bit offsets and a last record of
+    // 65535 bytes can describe: no disk space, but reading it would take 4 GiB.
+    const std::string huge = dir.file("huge.pdb");
+    {
+        std::ofstream(huge).put('\0');
+        fs::resize_file(huge, palm_max_file_size + 1);
+    }
+    struct refusal {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"/dev/zero", "not a regular file"},  // endless
+        {fifo, "not a regular file"},         // no writer: an open that waited would never return
+        {dir.dir(), "not a regular file"},
+        {huge, "4295032831 bytes, more than a database holds"},
+        {dir.file("missing.pdb"), ""},
+    };
+    for (const refusal& r : cases) {
+        palm_database db;
+        std::string error;
+        EXPECT_FALSE(read_palm_database(r.path, db, error)) << r.path;
+        EXPECT_NE(error.find(r.path), std::string::npos) << "the message names the file: " << error;
+        EXPECT_NE(error.find(r.reason), std::string::npos) << error;
+        EXPECT_EQ(error.substr(error.size() - 2), "\r\n") << error;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "conduit/conduit_api.h"
 #include "conduit/conduit_sync.h"
 #include "conduit/handheld_records.h"
+#include "conduit/upload_files.h"
 #include "platform/file_names.h"
 #include "platform/palm_database.h"
 #include "platform/pilot_discovery.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -27,6 +29,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -213,15 +216,15 @@ int run_init(const arguments& args, settings_store& settings)
             u.active = marked = true;
     if (!marked)
         return usage("--active names no --user: " + active);
-    std::error_code error;
-    fs::create_directories(pilot_dir, error);
     for (const users_dat_entry& u : users) {
-        for (const char* sub : {"qm", "Install", "handheld"})
+        for (const char* sub : {"qm", "Install", "handheld"}) {
+            std::error_code error;
             fs::create_directories(fs::path(pilot_dir) / u.name / sub, error);
-        if (error) {
-            std::fprintf(stderr, "quillsync: cannot create the folders of %s: %s\n", u.name.c_str(),
-                         error.message().c_str());
-            return 1;
+            if (error) {
+                std::fprintf(stderr, "quillsync: cannot create the folders of %s: %s\n", u.name.c_str(),
+                             error.message().c_str());
+                return 1;
+            }
         }
         for (const database_kind& kind : handheld_databases)
             if (!create_empty_database((fs::path(pilot_dir) / u.name / "handheld").string(), kind))
@@ -237,7 +240,7 @@ int run_init(const arguments& args, settings_store& settings)
     }
     settings.set_text(pilot_core_section, pilot_path_key, pilot_dir);
     if (!settings.flush()) {
-        std::fprintf(stderr, "quillsync: cannot write the desktop settings\n");
+        std::fprintf(stderr, "quillsync: cannot write the desktop settings to %s\n", settings.location().c_str());
         return 1;
     }
     std::printf("Pilot directory %s, %zu user(s), active %s\n", pilot_dir.c_str(), users.size(), active.c_str());
@@ -245,12 +248,14 @@ int run_init(const arguments& args, settings_store& settings)
 }
 
 // Files an installer left in the user's Install folder go onto the handheld
-// when the install flag of that user number is set.
-void install_pending(settings_store& settings, const active_user& user, const std::string& handheld)
+// when the install flag of that user number is set. False when one of them
+// could not be installed or the flag not cleared.
+bool install_pending(settings_store& settings, const active_user& user, const std::string& handheld)
 {
     const std::string key = format_text("Install%d", int(user.number));
     if (settings.get_int(pilot_hotsync_section, key, 0) != 1)
-        return;
+        return true;
+    bool done = true;
     std::error_code error;
     const fs::path install = fs::path(user.pilot_dir) / user.name / "Install";
     for (fs::directory_iterator it(install, error), end; !error && it != end; it.increment(error)) {
@@ -259,15 +264,30 @@ void install_pending(settings_store& settings, const active_user& user, const st
         const fs::path target = fs::path(handheld) / it->path().filename();
         std::error_code copy_error;
         fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, copy_error);
+        if (!copy_error)
+            fs::remove(it->path(), copy_error);
         if (copy_error) {
-            std::printf("Install: unable to install %s\n", it->path().filename().c_str());
+            std::printf("Install: unable to install %s: %s\n", it->path().filename().c_str(),
+                        copy_error.message().c_str());
+            done = false;
             continue;
         }
-        fs::remove(it->path(), copy_error);
         std::printf("Install: installed %s\n", it->path().filename().c_str());
     }
+    // Without the folder there is nothing to install.
+    if (error && error != std::errc::no_such_file_or_directory) {
+        std::printf("Install: unable to read %s: %s\n", install.c_str(), error.message().c_str());
+        return false;
+    }
+    // A file left behind is tried again at the next sync.
+    if (!done)
+        return false;
     settings.set_int(pilot_hotsync_section, key, 0);
-    settings.flush();
+    if (!settings.flush()) {
+        std::printf("Install: unable to clear the install flag in %s\n", settings.location().c_str());
+        return false;
+    }
+    return true;
 }
 
 bool copy_property(char* field, const std::string& text, const char* what)
@@ -280,11 +300,10 @@ bool copy_property(char* field, const std::string& text, const char* what)
     return true;
 }
 
-// The conduit's report of a failed Sync Manager call opens with this text.
-bool log_reports_failed_call()
+bool log_reports_failure()
 {
     for (size_t i = 0; i < sync_host_log_count(); ++i)
-        if (std::strncmp(sync_host_log_entry(i), "***Sync action fails", 20) == 0)
+        if (reports_failure(sync_host_log_entry(i)))
             return true;
     return false;
 }
@@ -318,7 +337,7 @@ int run_sync(const arguments& args, settings_store& settings)
         std::fprintf(stderr, "quillsync: no handheld folder %s\n", handheld.c_str());
         return 1;
     }
-    install_pending(settings, user, handheld);
+    const bool installed = install_pending(settings, user, handheld);
 
     void* library = dlopen(conduit_path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
@@ -360,9 +379,9 @@ int run_sync(const arguments& args, settings_store& settings)
         if (entry.empty() || entry.back() != '\n')
             std::fputc('\n', stdout);
     }
-    // The conduit logs each failed Sync Manager call and goes on; the host's
-    // verdict takes those into account as well as the conduit's result.
-    const bool failed_call = log_reports_failed_call();
+    // The conduit logs what it could not do and goes on; the host's verdict
+    // takes those into account as well as the conduit's result.
+    const bool failed_call = log_reports_failure();
     const size_t left_open = sync_host_open_count();
     if (left_open != 0)
         std::printf("quillsync: the conduit left %zu database(s) open\n", left_open);
@@ -374,9 +393,11 @@ int run_sync(const arguments& args, settings_store& settings)
         std::printf("Sync failed: the conduit reported errors (see the log above).\n");
     else if (left_open != 0)
         std::printf("Sync failed: databases were left open.\n");
+    else if (!installed)
+        std::printf("Sync failed: not everything in the Install folder was installed.\n");
     else
         std::printf("Sync succeeded.\n");
-    return result == 0 && !failed_call && left_open == 0 ? 0 : 1;
+    return result == 0 && !failed_call && left_open == 0 && installed ? 0 : 1;
 }
 
 std::string database_path(const std::string& handheld, const std::string& db)
@@ -448,7 +469,7 @@ int run_record_trace(const arguments& args, settings_store& settings)
             return 1;
         handheld = handheld_folder(args, user);
     }
-    std::ifstream in(csv, std::ios::binary);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(csv.c_str(), "rb"), std::fclose);
     if (!in) {
         std::fprintf(stderr, "quillsync: cannot read %s\n", csv.c_str());
         return 1;
@@ -462,18 +483,24 @@ int run_record_trace(const arguments& args, settings_store& settings)
         std::fputs(error_text.c_str(), stderr);
         return 1;
     }
+    // A trail line is some 50 characters; a longer one, or more points than
+    // a database holds, ends the reading before memory grows with it.
+    constexpr size_t longest_line = 200;
     std::string line;
     int recorded = 0;
     int line_number = 0;
-    while (std::getline(in, line)) {
+    while (read_text_line(in.get(), longest_line, line)) {
         ++line_number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         if (line.empty())
             continue;
         trace_point point;
-        if (!parse_trace_line(line, point)) {
+        if (line.size() == longest_line || !parse_trace_line(line, point)) {
             std::fprintf(stderr, "quillsync: %s line %d is no trail line\n", csv.c_str(), line_number);
+            return 1;
+        }
+        if (db.records.size() >= palm_max_records) {
+            std::fprintf(stderr, "quillsync: %s holds more points than a database can (%zu)\n", csv.c_str(),
+                         palm_max_records);
             return 1;
         }
         palm_record record;
@@ -483,6 +510,10 @@ int run_record_trace(const arguments& args, settings_store& settings)
         db.records.push_back(std::move(record));
         ++recorded;
     }
+    if (std::ferror(in.get())) {
+        std::fprintf(stderr, "quillsync: cannot read %s: %s\n", csv.c_str(), std::strerror(errno));
+        return 1;
+    }
     db.modification_time = palm_time_from_unix(int64_t(std::time(nullptr)));
     if (!write_palm_database(path, db, error_text)) {
         std::fputs(error_text.c_str(), stderr);
@@ -490,6 +521,25 @@ int run_record_trace(const arguments& args, settings_store& settings)
     }
     std::printf("Recorded %d points in %s\n", recorded, path.c_str());
     return 0;
+}
+
+// The command's exit status; output that could not be written fails it.
+int run_command(const arguments& args, settings_store& settings)
+{
+    int status;
+    if (args.command == "init")
+        status = run_init(args, settings);
+    else if (args.command == "sync")
+        status = run_sync(args, settings);
+    else if (args.command == "dump")
+        status = run_dump(args, settings);
+    else
+        status = run_record_trace(args, settings);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "quillsync: cannot write the output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return status;
 }
 
 }  // namespace
@@ -501,11 +551,11 @@ int main(int argc, char** argv)
     if (const auto status = parse_arguments(argc, argv, args))
         return *status;
     qsettings_store settings(pilot_settings_organisation, pilot_settings_application);
-    if (args.command == "init")
-        return run_init(args, settings);
-    if (args.command == "sync")
-        return run_sync(args, settings);
-    if (args.command == "dump")
-        return run_dump(args, settings);
-    return run_record_trace(args, settings);
+    try {
+        return run_command(args, settings);
+    } catch (const std::exception& e) {
+        // A folder that cannot be examined, memory running out.
+        std::fprintf(stderr, "quillsync: %s failed: %s\n", args.command.c_str(), e.what());
+        return 1;
+    }
 }
