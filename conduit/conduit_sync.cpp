@@ -4,6 +4,7 @@
 #include "conduit/conduit_log.h"
 #include "conduit/upload_files.h"
 #include "platform/file_names.h"
+#include "platform/replacing_file.h"
 #include "platform/sync_manager/sync_manager.h"
 
 #include <cstdio>
@@ -22,53 +23,6 @@ namespace {
 
 constexpr uint8_t mode_read_trace = 0xA0;
 constexpr uint8_t mode_write = 0x60;
-
-// Writes the trail to a temporary file beside its target and renames it over
-// the old one at the end, so a failed sync leaves the earlier trail whole.
-class trail_file {
-public:
-    explicit trail_file(std::string path) : path_(std::move(path)), temp_(path_ + ".XXXXXX")
-    {
-        const int fd = mkstemp(temp_.data());
-        if (fd < 0)
-            return;
-        fchmod(fd, 0644);
-        file_ = fdopen(fd, "wb");
-        if (!file_) {
-            ::close(fd);
-            std::remove(temp_.c_str());
-        }
-    }
-    ~trail_file()
-    {
-        if (file_) {
-            std::fclose(file_);
-            std::remove(temp_.c_str());
-        }
-    }
-    bool is_open() const { return file_ != nullptr; }
-    void write(const std::string& line)
-    {
-        if (std::fwrite(line.data(), 1, line.size(), file_) != line.size())
-            good_ = false;
-    }
-    bool commit()
-    {
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        if (!good_ || !closed || std::rename(temp_.c_str(), path_.c_str()) != 0) {
-            std::remove(temp_.c_str());
-            return false;
-        }
-        return true;
-    }
-
-private:
-    std::string path_;
-    std::string temp_;
-    std::FILE* file_ = nullptr;
-    bool good_ = true;
-};
 
 // Closes an open database on every way out of a step, an exception too.
 class open_database {
@@ -179,8 +133,9 @@ void read_trace_database(const sync_properties& properties)
     if (!is_single_path_component(localname)) {
         conduit_log("***read_trace_database: trail file name refused: \"" + localname + "\"");
     } else {
-        trail_file out(path + localname);
-        if (!out.is_open()) {
+        // The trail replaces the earlier one only when it is whole.
+        replacing_file out;
+        if (!out.open(path + localname)) {
             conduit_log("Unable to open file");
         } else {
             raw_record record;
@@ -203,7 +158,8 @@ void read_trace_database(const sync_properties& properties)
                                             unsigned(record.record_size), int(trace_record_size)));
                     continue;
                 }
-                out.write(format_trace_line(decode_trace_record(buffer)));
+                const std::string line = format_trace_line(decode_trace_record(buffer));
+                out.writer().write(line.data(), line.size());
             }
             if (!out.commit())
                 conduit_log("Unable to write file " + path + localname);

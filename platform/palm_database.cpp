@@ -1,5 +1,7 @@
 #include "platform/palm_database.h"
 
+#include "platform/replacing_file.h"
+
 #include "common/byte_order.h"
 #include "common/text_format.h"
 #include "platform/file_access.h"
@@ -250,29 +252,12 @@ bool write_palm_database(const std::string& path, const palm_database& db, std::
     if (db.records.size() > palm_max_records)
         return fail(error_text, "Too many records for one database: " + path);
     const std::vector<uint8_t> image = build_palm_database(db);
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return fail(error_text, "Unable to create database file " + path + ": " + std::strerror(errno));
-    fchmod(fd, 0644);
-    size_t done = 0;
-    bool ok = true;
-    while (done < image.size()) {
-        const ssize_t n = ::write(fd, image.data() + done, image.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += size_t(n);
-    }
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::remove(temp.c_str());
-        return fail(error_text, "Unable to write database file " + path + ": " + reason);
-    }
+    replacing_file file;
+    if (!file.open(path))
+        return fail(error_text, "Unable to create database file " + path + ": " + file.error());
+    file.writer().write(image.data(), image.size());
+    if (!file.commit())
+        return fail(error_text, "Unable to write database file " + path + ": " + file.error());
     return true;
 }
 

@@ -266,7 +266,8 @@ TEST(palm_database, writes_through_a_temporary_file)
     test::write_file_bytes(blocked + "/keep", "x");
     error.clear();
     EXPECT_FALSE(write_palm_database(blocked, db, error));
-    EXPECT_NE(error.find("Unable to write database file"), std::string::npos) << error;
+    EXPECT_NE(error.find("Unable to create database file " + blocked + ": it is a folder"), std::string::npos)
+        << error;
     EXPECT_EQ(test::read_file_bytes(blocked + "/keep"), "x");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
