@@ -86,7 +86,7 @@ std::array<int, layer_count> add_roads(const std::vector<tiger_record*>& records
         tiger_record* record = records[i];
         record->fix_reversed_segments();
         nodes_cut += record->reduce();
-        int layer = record->class_digit();
+        int layer = road_class(record->cfcc);
         // Classes above 7 do not occur for roads; they go with the others.
         if (layer <= 0 || layer > last_layer)
             layer = last_layer;
