@@ -11,7 +11,6 @@
 #include "desk/mapdata/street_layers.h"
 #include "desk/mapdata/tiger_street.h"
 #include "desk/prep/chain_store.h"
-#include "desk/prep/tiger_input.h"
 #include "desk/prep/tiger_record.h"
 
 namespace quill {
