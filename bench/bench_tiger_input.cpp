@@ -1,7 +1,6 @@
 // The input side of the county import alone: reading and parsing its two
-// files, with and without worker threads, and the chains read into a store
-// that joins nothing (read_unjoined_chains), against reading the files line
-// by line.
+// files, and the chains read into a store that joins nothing
+// (read_unjoined_chains), against reading the files line by line.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -52,21 +51,23 @@ void BM_generated_input_read_lines(benchmark::State& state)
     }
 }
 
-// Both files read and parsed, every chunk taken in order as the import
-// does, without a store. Argument: worker threads.
+// Both files read and parsed as the import reads them, without a store.
 void BM_generated_input_parse(benchmark::State& state)
 {
     const std::string& file = generated_file();
-    tiger_input::settings settings;
-    settings.workers = unsigned(state.range(0));
+    silent_interaction ui;
     for (auto _ : state) {
-        tiger_input input(settings);
-        input.open(file, shape_file_name(file));
         long records = 0;
-        for (size_t k = 0; k < input.chain_chunk_count(); ++k)
-            records += long(input.chain(k).records.size());
-        for (size_t k = 0; k < input.shape_chunk_count(); ++k)
-            records += long(input.shape(k).records.size());
+        std::string_view line;
+        tiger_input chains;
+        chains.open(file, chain_record_length);
+        while (chains.next(line, ui))
+            records += parse_chain_fields(line).tlid != 0;
+        tiger_input shapes;
+        shapes.open(shape_file_name(file), shape_record_length);
+        int32_t tlid, longitudes[10], latitudes[10];
+        while (shapes.next(line, ui))
+            records += parse_shape_record(line, tlid, longitudes, latitudes);
         benchmark::DoNotOptimize(records);
     }
 }
@@ -115,7 +116,7 @@ void BM_generated_read_county_keeping(benchmark::State& state)
 }
 
 BENCHMARK(BM_generated_input_read_lines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_generated_input_parse)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(tiger_input::default_workers());
+BENCHMARK(BM_generated_input_parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_generated_read_unjoined)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_generated_read_county_keeping)->Unit(benchmark::kMillisecond);
 

@@ -2,11 +2,11 @@
 // The kept chains of a county import and their joining. Two chains are
 // candidates when their names (not empty), CFCCs and feature types are equal;
 // their end nodes decide how they join, in this order of cases:
-//   a  first of A = last of B            B followed by A
-//   b  last of A = first of B            A followed by B
-//   c  first of A = first of B, class>=2 B reversed, followed by A
-//   d  last of A = last of B, class>=2   A followed by B reversed
-// (layer-1 chains are never reversed).
+//   a  first of A = last of B               B followed by A
+//   b  last of A = first of B               A followed by B
+//   c  first of A = first of B, reversible  B reversed, followed by A
+//   d  last of A = last of B, reversible    A followed by B reversed
+// (reversible: of a class that reversible_class allows).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,6 +29,17 @@ join_case join_case_of_ends(const geo_point& a_first, const geo_point& a_last, c
                             const geo_point& b_last, bool reversible);
 // The same for two records, A's class telling whether it may be turned around.
 join_case join_case_of(const tiger_record& a, const tiger_record& b);
+
+// What a case does with B: whether B comes before A (a, c) and whether B is
+// turned around (c, d).
+constexpr bool new_chain_leads(join_case how)
+{
+    return how == join_case::a || how == join_case::c;
+}
+constexpr bool new_chain_reversed(join_case how)
+{
+    return how == join_case::c || how == join_case::d;
+}
 
 class chain_store {
 public:

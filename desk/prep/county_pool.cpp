@@ -77,9 +77,7 @@ private:
         county_job& job = jobs_[k];
         try {
             street_layers layers;
-            tiger_input::settings input;
-            input.workers = 0;  // the pool is busy enough
-            job.read = prepare_county(files_[k], layers, job.report, job.ui, nullptr, input, job.encoded);
+            job.read = prepare_county(files_[k], layers, job.report, job.ui, nullptr, job.encoded);
         } catch (...) {
             job.failure = std::current_exception();
         }
@@ -136,12 +134,8 @@ bool import_counties(const std::vector<std::string>& files, const std::string& t
             append = true;
     };
     if (threads < 2 || files.size() < 2) {
-        // One thread means one: the counties' files are parsed here too.
-        tiger_input::settings input;
-        if (threads == 1)
-            input.workers = 0;
         for (const std::string& file : files)
-            count(import_county_as(file, tiger_dir, layers, report, append, ui, nullptr, input));
+            count(import_county_as(file, tiger_dir, layers, report, append, ui));
         return ok;
     }
     county_pool pool(files, std::min<unsigned>(threads, unsigned(files.size())));

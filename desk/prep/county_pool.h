@@ -14,9 +14,9 @@ namespace quill {
 
 // Imports the files in order: the first county that can be read replaces the
 // layer files unless append is set, every further one appends. With threads
-// below 2 (or a single file) the calling thread does all of it in layers (with
-// 1 parsing the files itself too); otherwise the workers have lists of their
-// own. False when some county or layer failed.
+// below 2 (or a single file) the calling thread does all of it in layers;
+// otherwise the workers have lists of their own. False when some county or
+// layer failed.
 bool import_counties(const std::vector<std::string>& files, const std::string& tiger_dir, bool append,
                      street_layers& layers, std::string& report, user_interaction& ui, unsigned threads);
 

@@ -6,8 +6,32 @@
 namespace quill {
 
 namespace {
+
 constexpr size_t chunk = 256 * 1024;
+
+// The next piece of at most max_chars characters of the text from pos to end;
+// moves pos past the piece and its line end. pos must be before end.
+std::string_view cut_text_piece(const char*& pos, const char* end, size_t max_chars)
+{
+    const char* start = pos;
+    const size_t available = size_t(end - start);
+    const size_t window = max_chars < available ? max_chars : available;
+    // A "\r" right before the "\n" is part of the line end, also when the
+    // "\n" lies just past the window.
+    const size_t look = window + 1 < available ? window + 1 : available;
+    if (const void* found = std::memchr(start, '\n', look)) {
+        const size_t n = size_t(static_cast<const char*>(found) - start);
+        const size_t end_length = n > 0 && start[n - 1] == '\r' ? 1 : 0;
+        if (n - end_length < window) {
+            pos = start + n + 1;
+            return std::string_view(start, n - end_length);
+        }
+    }
+    pos = start + window;
+    return std::string_view(start, window);
 }
+
+}  // namespace
 
 bool text_line_reader::open(const std::string& path)
 {

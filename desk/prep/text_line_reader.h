@@ -6,37 +6,11 @@
 // pieces, and a record that fills the limit is followed by an empty read of
 // its line end. Line ends are "\r\n" or "\n".
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quill {
-
-// The next piece of at most max_chars characters of the text from pos to end,
-// as text_line_reader::read cuts it; moves pos past the piece and its line
-// end. pos must be before end. Every piece starts at the text's start or
-// right after a line end, and pieces depend on nothing else: text cut right
-// after any "\n" gives the same pieces in two parts as in one.
-inline std::string_view cut_text_piece(const char*& pos, const char* end, size_t max_chars)
-{
-    const char* start = pos;
-    const size_t available = size_t(end - start);
-    const size_t window = max_chars < available ? max_chars : available;
-    // A "\r" right before the "\n" is part of the line end, also when the
-    // "\n" lies just past the window.
-    const size_t look = window + 1 < available ? window + 1 : available;
-    if (const void* found = std::memchr(start, '\n', look)) {
-        const size_t n = size_t(static_cast<const char*>(found) - start);
-        const size_t end_length = n > 0 && start[n - 1] == '\r' ? 1 : 0;
-        if (n - end_length < window) {
-            pos = start + n + 1;
-            return std::string_view(start, n - end_length);
-        }
-    }
-    pos = start + window;
-    return std::string_view(start, window);
-}
 
 class text_line_reader {
 public:

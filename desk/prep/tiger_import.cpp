@@ -10,7 +10,6 @@
 #include <unordered_map>
 
 #include "common/text_format.h"
-#include "platform/work_pool.h"
 #include "desk/mapdata/layer_reader.h"
 #include "desk/prep/chain_read_steps.h"
 #include "desk/prep/county_pool.h"
@@ -44,38 +43,25 @@ std::string temporary_name(const std::string& path)
     return path + ".part";
 }
 
-// Matches the shape points of the input's shape file with the store's
-// chains, in file order.
-void read_shape_points(tiger_input& input, const std::string& shape_file, chain_store& store, std::string& report,
-                       user_interaction& ui)
+// Matches the shape points of the shape file with the store's chains, in
+// file order.
+void read_shape_points(const std::string& shape_file, chain_store& store, std::string& report, user_interaction& ui)
 {
     long read = 0, matched = 0;
-    if (!input.shapes_open()) {
+    tiger_input input;
+    if (!input.open(shape_file, shape_record_length)) {
         ui.show_message(format_text("Unable to open second TIGER file %s", shape_file.c_str()));
     } else {
-        for (size_t k = 0; k < input.shape_chunk_count(); ++k) {
-            const shape_chunk* chunk;
-            try {
-                chunk = &input.shape(k);
-            } catch (const std::bad_alloc&) {
-                ui.show_message("Out of Memory");
-                continue;
+        std::string_view line;
+        int32_t tlid, longitudes[10], latitudes[10];
+        while (input.next(line, ui)) {
+            ++read;
+            const int n = parse_shape_record(line, tlid, longitudes, latitudes);
+            int segment = 0;
+            if (tiger_record* record = store.find_segment(tlid, segment)) {
+                record->insert_shape_points(longitudes, latitudes, n, segment);
+                ++matched;
             }
-            const int32_t* points = chunk->coordinates.data();
-            for (const shape_fields& s : chunk->records) {
-                if (s.point_count < 0) {
-                    ui.show_message("Invalid record");
-                    continue;
-                }
-                ++read;
-                int segment = 0;
-                if (tiger_record* record = store.find_segment(s.tlid, segment)) {
-                    record->insert_shape_points(points, points + s.point_count, s.point_count, segment);
-                    ++matched;
-                }
-                points += 2 * s.point_count;
-            }
-            input.release_shape(k);
         }
     }
     report += format_text("%ld read, %ld coordinate records matched.\r\n", read, matched);
@@ -100,7 +86,7 @@ std::array<int, layer_count> add_roads(const std::vector<tiger_record*>& records
         tiger_record* record = records[i];
         record->fix_reversed_segments();
         nodes_cut += record->reduce();
-        int layer = record->class_digit();
+        int layer = road_class(record->cfcc);
         // Classes above 7 do not occur for roads; they go with the others.
         if (layer <= 0 || layer > last_layer)
             layer = last_layer;
@@ -119,12 +105,10 @@ std::array<int, layer_count> add_roads(const std::vector<tiger_record*>& records
     return added;
 }
 
-// Opens both files of a county, saying so when the county file cannot be
-// opened.
-bool open_county(tiger_input& input, const std::string& file_name, const std::string& shape_file,
-                 user_interaction& ui)
+// Opens the county file, saying so when it cannot be opened.
+bool open_county(tiger_input& input, const std::string& file_name, user_interaction& ui)
 {
-    if (input.open(file_name, shape_file))
+    if (input.open(file_name, chain_record_length))
         return true;
     ui.show_message(format_text("Unable to open file %s", file_name.c_str()));
     return false;
@@ -142,48 +126,36 @@ size_t expected_chains(const std::string& file_name)
 
 // Reads the full type 1 records of an opened county into the store: only the
 // roads (CFCC "A..") unless all_chains; the rest only have their county codes
-// checked. The shape file is parsed meanwhile, for read_shape_points.
+// checked.
 void read_chain_file(tiger_input& input, const std::string& file_name, chain_store& store, bool all_chains,
                      std::string& report, user_interaction& ui, progress_sink& progress)
 {
     store.expect(expected_chains(file_name));
     long read = 0, kept = 0, combined = 0;
-    for (size_t k = 0; k < input.chain_chunk_count(); ++k) {
-        const chain_chunk* chunk;
-        try {
-            chunk = &input.chain(k);
-        } catch (const std::bad_alloc&) {
-            ui.show_message("Out of Memory");
-            continue;
-        }
-        for (const chain_fields& f : chunk->records) {
-            if (f.flags & chain_fields::invalid) {
-                ui.show_message("Invalid record");
+    std::string_view line;
+    while (input.next(line, ui)) {
+        const chain_fields f = parse_chain_fields(line);
+        ++read;
+        if (!all_chains && !(f.flags & chain_fields::road)) {
+            // Not a road: only its report line matters.
+            if (f.flags & chain_fields::fips_missing)
+                report_fips_missing(report, f.tlid);
+        } else {
+            bool joined;
+            try {
+                joined = store.insert_chain(f);
+            } catch (const std::bad_alloc&) {
+                ui.show_message("Out of Memory");
                 continue;
             }
-            ++read;
-            if (!all_chains && !(f.flags & chain_fields::road)) {
-                // Not a road: only its report line matters.
-                if (f.flags & chain_fields::fips_missing)
-                    report_fips_missing(report, f.tlid);
-            } else {
-                bool joined;
-                try {
-                    joined = store.insert_chain(f);
-                } catch (const std::bad_alloc&) {
-                    ui.show_message("Out of Memory");
-                    continue;
-                }
-                if (f.flags & chain_fields::fips_missing)
-                    report_fips_missing(report, f.tlid);
-                ++kept;
-                if (joined)
-                    ++combined;
-            }
-            if (read % 500 == 0)
-                progress.set_status(read_status(read, kept, combined));
+            if (f.flags & chain_fields::fips_missing)
+                report_fips_missing(report, f.tlid);
+            ++kept;
+            if (joined)
+                ++combined;
         }
-        input.release_chain(k);
+        if (read % 500 == 0)
+            progress.set_status(read_status(read, kept, combined));
     }
 }
 
@@ -291,8 +263,7 @@ static_assert(street_x_short >> 6 == 1 && street_y_short >> 6 == 2);
 
 std::unique_ptr<tiger_record> parse_chain_record(std::string_view line, std::string& report)
 {
-    chain_fields fields;
-    parse_chain_fields(line, fields);
+    const chain_fields fields = parse_chain_fields(line);
     auto record = make_chain_record(fields);
     if (fields.flags & chain_fields::fips_missing)
         report_fips_missing(report, fields.tlid);
@@ -302,24 +273,10 @@ std::unique_ptr<tiger_record> parse_chain_record(std::string_view line, std::str
 int parse_shape_record(std::string_view line, int32_t& tlid, int32_t longitudes[10], int32_t latitudes[10])
 {
     int n = 0;
-    if (line.size() >= shape_record_length) {
-        // A full record: the fields at their fixed places.
-        const char* p = line.data();
-        tlid = int32_t(fixed_wide_number<10>(p + 5));
-        for (p += 18; n < 10; ++n, p += 19) {
-            const int64_t x = fixed_wide_number<10>(p);
-            const int64_t y = fixed_wide_number<9>(p + 10);
-            if (x == 0 || y == 0)
-                break;
-            longitudes[n] = int32_t(x);
-            latitudes[n] = int32_t(y);
-        }
-        return n;
-    }
-    tlid = int32_t(wide_column_number(line, 6, 15));
+    tlid = int32_t(column_number(line, 6, 15));
     for (size_t k = 0; k < 10; ++k) {
-        const int64_t x = wide_column_number(line, 19 + 19 * k, 28 + 19 * k);
-        const int64_t y = wide_column_number(line, 29 + 19 * k, 37 + 19 * k);
+        const int64_t x = column_number(line, 19 + 19 * k, 28 + 19 * k);
+        const int64_t y = column_number(line, 29 + 19 * k, 37 + 19 * k);
         if (x == 0 || y == 0)
             break;
         longitudes[n] = int32_t(x);
@@ -360,14 +317,14 @@ void make_roads(const chain_store& store, street_layers& layers, std::string& re
 }
 
 bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
-                 chain_store* store, const tiger_input::settings& input_settings)
+                 chain_store* store)
 {
     for (street_list& list : layers)
         list.clear();
     const std::string shape_file = shape_file_name(file_name);
     auto progress = ui.open_progress(false);
-    tiger_input input(input_settings);
-    if (!open_county(input, file_name, shape_file, ui))
+    tiger_input input;
+    if (!open_county(input, file_name, ui))
         return false;
     std::unique_ptr<chain_store> own_store;
     if (!store) {
@@ -384,7 +341,7 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
     }
 
     progress->set_status(format_text("Reading %s", shape_file.c_str()));
-    read_shape_points(input, shape_file, *store, report, ui);
+    read_shape_points(shape_file, *store, report, ui);
     // The lists were emptied above: what they gain is what they hold.
     // Only a store of its own gives its records up: a caller's keeps them.
     std::vector<std::unique_ptr<tiger_record>> owned;
@@ -408,10 +365,10 @@ bool read_unjoined_chains(const std::string& file_name, std::vector<std::unique_
     auto progress = ui.open_progress(false);
     const std::string shape_file = shape_file_name(file_name);
     tiger_input input;
-    if (!open_county(input, file_name, shape_file, ui))
+    if (!open_county(input, file_name, ui))
         return false;
     read_chain_file(input, file_name, store, true, report, ui, *progress);
-    read_shape_points(input, shape_file, store, report, ui);
+    read_shape_points(shape_file, store, report, ui);
     chains = store.take();
     return true;
 }
@@ -454,27 +411,11 @@ void encode_layers(const street_layers& layers, encoded_layers& out)
 bool write_encoded_layers(const std::string& tiger_dir, const encoded_layers& layers, bool append,
                           std::string& report, user_interaction& ui)
 {
-    // The files on the pool: they are apart, and a file replaced waits on
-    // the file system. What the pool has not started when this thread is
-    // done with the first file, this thread writes. Messages and report
-    // lines follow in layer order afterwards.
-    std::array<layer_outcome, layer_count> outcomes;
-    auto write = [&](size_t at) {
-        outcomes[at] = write_layer_file(tiger_dir + layer_file_name(int(at) + 1), append, layers.records[at]);
-    };
-    {
-        task_group writers(shared_work_pool());
-        for (size_t at = 1; at < size_t(layer_count); ++at)
-            if (!writers.run([&write, at] { write(at); }))
-                write(at);
-        write(0);
-        writers.wait();
-    }
     long raw = 0, x_short = 0, y_short = 0, both_short = 0;
     bool ok = true;
     for (int k = 1; k <= layer_count; ++k) {
         const size_t at = size_t(k - 1);
-        switch (outcomes[at]) {
+        switch (write_layer_file(tiger_dir + layer_file_name(k), append, layers.records[at])) {
         case layer_outcome::not_opened:
             ui.show_message("Error, unable to open binary file");
             ok = false;
@@ -496,9 +437,9 @@ bool write_encoded_layers(const std::string& tiger_dir, const encoded_layers& la
 }
 
 bool prepare_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
-                    chain_store* store, const tiger_input::settings& input_settings, encoded_layers& out)
+                    chain_store* store, encoded_layers& out)
 {
-    if (!read_county(file_name, layers, report, ui, store, input_settings))
+    if (!read_county(file_name, layers, report, ui, store))
         return false;
     {
         auto progress = ui.open_progress(false);
@@ -509,11 +450,10 @@ bool prepare_county(const std::string& file_name, street_layers& layers, std::st
 }
 
 county_result import_county_as(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
-                               std::string& report, bool append, user_interaction& ui, chain_store* store,
-                               const tiger_input::settings& input_settings)
+                               std::string& report, bool append, user_interaction& ui, chain_store* store)
 {
     encoded_layers encoded;
-    if (!prepare_county(file_name, layers, report, ui, store, input_settings, encoded))
+    if (!prepare_county(file_name, layers, report, ui, store, encoded))
         return county_result::not_read;
     return write_encoded_layers(tiger_dir, encoded, append, report, ui) ? county_result::written
                                                                         : county_result::write_failed;

@@ -11,7 +11,6 @@
 #include "desk/mapdata/street_layers.h"
 #include "desk/mapdata/tiger_street.h"
 #include "desk/prep/chain_store.h"
-#include "desk/prep/tiger_input.h"
 #include "desk/prep/tiger_record.h"
 
 namespace quill {
@@ -36,7 +35,7 @@ std::string shape_file_name(const std::string& county_file);
 // joining; null uses the indexed one. False when the county file cannot be
 // opened.
 bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
-                 chain_store* store = nullptr, const tiger_input::settings& input_settings = {});
+                 chain_store* store = nullptr);
 
 // The chains of a county as read, before any joining: every full type 1
 // record (roads and the rest) in file order, each with the shape points of
@@ -70,14 +69,13 @@ bool write_encoded_layers(const std::string& tiger_dir, const encoded_layers& la
 // A county read, corrected and encoded, ready to be written. False when the
 // county file cannot be opened.
 bool prepare_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
-                    chain_store* store, const tiger_input::settings& input_settings, encoded_layers& out);
+                    chain_store* store, encoded_layers& out);
 
 // One county: read, correct, write. A county file that cannot be opened
 // leaves the layer files alone (nothing would replace them but empty files).
 enum class county_result { not_read, written, write_failed };
 county_result import_county_as(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
-                               std::string& report, bool append, user_interaction& ui, chain_store* store = nullptr,
-                               const tiger_input::settings& input_settings = {});
+                               std::string& report, bool append, user_interaction& ui, chain_store* store = nullptr);
 bool import_county(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
                    std::string& report, bool append, user_interaction& ui, chain_store* store = nullptr);
 

@@ -11,6 +11,20 @@ namespace quill {
 
 struct chain_fields;
 
+// The road class of a CFCC: its second character as a number (0 when it is
+// not a digit).
+constexpr int road_class(const char* cfcc)
+{
+    return cfcc[1] >= '0' && cfcc[1] <= '9' ? cfcc[1] - '0' : 0;
+}
+
+// Whether chains of a CFCC may be turned around to join others: classes 2
+// and up, never the limited-access roads of class 1 (nor class 0).
+constexpr bool reversible_class(const char* cfcc)
+{
+    return road_class(cfcc) >= 2;
+}
+
 struct tiger_segment {
     int32_t tlid = 0;
     int32_t node_count = 0;  // nodes of the record that belong to this chain
@@ -26,9 +40,6 @@ public:
     std::vector<tiger_segment> segments;
 
     int segment_count() const { return int(segments.size()); }
-    // The road class: the CFCC's second character as a number (0 when it is
-    // not a digit).
-    int class_digit() const { return cfcc[1] >= '0' && cfcc[1] <= '9' ? cfcc[1] - '0' : 0; }
 
     // Puts other's segments and nodes after this record's (the shared end
     // node is then present twice); answers other's node count.

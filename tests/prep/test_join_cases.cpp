@@ -15,8 +15,8 @@ namespace {
 // kept record A that meets a case,
 //   a  first of A = last of B            B followed by A, at the end of the list
 //   b  last of A = first of B            A followed by B, where A stands
-//   c  first of A = first of B, class>=2 B reversed, then A, at the end
-//   d  last of A = last of B, class>=2   A followed by B reversed, where A stands
+//   c  first of A = first of B, class 2 and up  B reversed, then A, at the end
+//   d  last of A = last of B, class 2 and up    A followed by B reversed, where A stands
 // and for the combine passes, with R walking the list and Q the first record
 // from the head meeting a case with A = Q, B = R.
 
@@ -82,6 +82,14 @@ const join_case_row rows[] = {
      {{1, {0, 0}, {10, 0}, "Oak", "A11"}, {2, {0, 0}, {-7, 3}, "Oak", "A11"}},
      {0},
      {{{{0, 0}, {10, 0}}, {{1, 2, false}}}, {{{0, 0}, {-7, 3}}, {{2, 2, false}}}}},
+    {"class 0 chains meeting last to last are not joined",
+     {{1, {0, 0}, {10, 0}, "Ramp", "A01"}, {2, {-7, 3}, {10, 0}, "Ramp", "A01"}},
+     {0},
+     {{{{0, 0}, {10, 0}}, {{1, 2, false}}}, {{{-7, 3}, {10, 0}}, {{2, 2, false}}}}},
+    {"class 2, the first that turns: case c",
+     {{1, {0, 0}, {10, 0}, "Oak", "A21"}, {2, {0, 0}, {-7, 3}, "Oak", "A21"}},
+     {0},
+     {{{{-7, 3}, {0, 0}, {0, 0}, {10, 0}}, {{2, 2, true}, {1, 2, false}}}}},
     {"a pass joins the walking record with a later one and goes on after it",
      // Chain 3 joins chain 1 (case b). In the pass the walking record 1+3
      // meets chain 2 as B in case a (Q = chain 2 starts where R ends): R is
@@ -90,6 +98,14 @@ const join_case_row rows[] = {
      {{1, {0, 0}, {10, 0}}, {2, {30, 0}, {40, 0}}, {3, {10, 0}, {30, 0}}},
      {1, 0},
      {{{{0, 0}, {10, 0}, {10, 0}, {30, 0}, {30, 0}, {40, 0}}, {{1, 2, false}, {3, 2, false}, {2, 2, false}}}}},
+    {"a pass turns the walking record around before a later one (case c)",
+     // Chain 3 meets chain 1 (case a, the earliest) and chain 2 (case c):
+     // 3+1 goes to the end, starting where chain 2 starts. In the pass the
+     // walker R = chain 2 meets Q = 3+1 first to first: R reversed, then Q,
+     // where R stands.
+     {{1, {0, 0}, {10, 0}}, {2, {40, 0}, {45, 5}}, {3, {40, 0}, {0, 0}}},
+     {1, 0},
+     {{{{45, 5}, {40, 0}, {40, 0}, {0, 0}, {0, 0}, {10, 0}}, {{2, 2, true}, {3, 2, false}, {1, 2, false}}}}},
     {"a pass deletes the walking record and goes on with the one noted before",
      // Chain 2 joins chain 1 in case a (2 followed by 1, at the end), chain
      // 3 meets nothing, chain 4 joins 2+1 in case b: the list is 2+1+4

@@ -49,6 +49,51 @@ TEST(text_line_reader, reads_pieces_of_at_most_the_limit)
     EXPECT_FALSE(none.open(dir.file("missing.txt")));
 }
 
+// The pieces joined by "|".
+std::string joined(const std::vector<std::string>& pieces)
+{
+    std::string text;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        text += (i ? "|" : "") + pieces[i];
+    return text;
+}
+
+TEST(text_line_reader, cuts_long_lines_filled_limits_and_lone_carriage_returns)
+{
+    // Long lines, lines that fill the limit with either line end, short and
+    // empty lines, a lone "\r", and no line end at the close.
+    const std::string tricky = "abcdefghijklmnopqrstu\r\nabcdefgh\r\nabcdefgh\nab\n\n\r\nabcdefghi\r\nabcdefg\r\r\n"
+                               "a\rb\nabcdefghabcdefgh\nabcdefghabcdefgh\r\nxy";
+    struct row {
+        size_t limit;
+        std::string pieces;
+    };
+    const row rows[] = {
+        {1, "a|b|c|d|e|f|g|h|i|j|k|l|m|n|o|p|q|r|s|t|u||a|b|c|d|e|f|g|h||a|b|c|d|e|f|g|h||a|b||||"
+            "a|b|c|d|e|f|g|h|i||a|b|c|d|e|f|g|\r||a|\r|b||"
+            "a|b|c|d|e|f|g|h|a|b|c|d|e|f|g|h||a|b|c|d|e|f|g|h|a|b|c|d|e|f|g|h||x|y"},
+        {3, "abc|def|ghi|jkl|mno|pqr|stu||abc|def|gh|abc|def|gh|ab|||abc|def|ghi||abc|def|g\r|a\rb||"
+            "abc|def|gha|bcd|efg|h|abc|def|gha|bcd|efg|h|xy"},
+        {8, "abcdefgh|ijklmnop|qrstu|abcdefgh||abcdefgh||ab|||abcdefgh|i|abcdefg\r||a\rb|"
+            "abcdefgh|abcdefgh||abcdefgh|abcdefgh||xy"},
+        {9, "abcdefghi|jklmnopqr|stu|abcdefgh|abcdefgh|ab|||abcdefghi||abcdefg\r|a\rb|"
+            "abcdefgha|bcdefgh|abcdefgha|bcdefgh|xy"},
+        {300, "abcdefghijklmnopqrstu|abcdefgh|abcdefgh|ab|||abcdefghi|abcdefg\r|a\rb|"
+              "abcdefghabcdefgh|abcdefghabcdefgh|xy"},
+    };
+    test::temp_dir dir;
+    test::write_file_bytes(dir.file("t.txt"), tricky);
+    for (const row& r : rows) {
+        text_line_reader in;
+        ASSERT_TRUE(in.open(dir.file("t.txt")));
+        std::vector<std::string> got;
+        std::string_view piece;
+        while (in.read(piece, r.limit))
+            got.emplace_back(piece);
+        EXPECT_EQ(joined(got), r.pieces) << "limit " << r.limit;
+    }
+}
+
 TEST(fixed_columns, reads_signed_decimals_from_columns)
 {
     struct row {
@@ -69,12 +114,22 @@ TEST(fixed_columns, reads_signed_decimals_from_columns)
         {"12345678:", 1, 9, 12345678}, {"1234567", 1, 7, 1234567}, {"123 5678", 1, 8, 123},
         {"1234567\xB5", 1, 8, 1234567}, {"12345678901234567890", 1, 20, 123456789012345678},
     };
-    for (const row& r : rows) {
+    for (const row& r : rows)
         EXPECT_EQ(column_number(r.record, r.first, r.last), r.value) << r.record;
-        EXPECT_EQ(wide_column_number(r.record, r.first, r.last), r.value) << r.record;
-    }
-    // The shortcuts for wide and narrow fields against the plain reading, on fields of
-    // blanks, signs, digits and other characters in every mix.
+    // Fields of blanks, signs, digits and other characters in every mix,
+    // against reading them digit by digit.
+    auto literal = [](std::string_view field) {
+        size_t i = 0;
+        while (i < field.size() && (field[i] == ' ' || field[i] == '\t'))
+            ++i;
+        bool negative = false;
+        if (i < field.size() && (field[i] == '+' || field[i] == '-'))
+            negative = field[i++] == '-';
+        int64_t value = 0;
+        for (int digits = 0; i < field.size() && field[i] >= '0' && field[i] <= '9' && digits < 18; ++i, ++digits)
+            value = value * 10 + (field[i] - '0');
+        return negative ? -value : value;
+    };
     const char alphabet[] = " \t+-0123456789/:x";
     uint32_t state = 7;
     for (int i = 0; i < 200000; ++i) {
@@ -87,10 +142,11 @@ TEST(fixed_columns, reads_signed_decimals_from_columns)
             const uint32_t pick = (state >> 16) % 40;
             record += pick < 22 ? char('0' + pick % 10) : alphabet[pick % (sizeof alphabet - 1)];
         }
-        ASSERT_EQ(wide_column_number(record, 2, 1 + width), column_number(record, 2, 1 + width)) << record;
-        ASSERT_EQ(wide_column_number(record, 2, 1 + width + 5), column_number(record, 2, 1 + width + 5)) << record;
+        // Fields within the record, running past its end, and narrow ones.
+        ASSERT_EQ(column_number(record, 2, 1 + width), literal(record.substr(1, width))) << record;
+        ASSERT_EQ(column_number(record, 2, 1 + width + 5), literal(record.substr(1, width + 5))) << record;
         for (size_t narrow = 1; narrow <= 4; ++narrow)
-            ASSERT_EQ(narrow_column_number(record, 3, 2 + narrow), column_number(record, 3, 2 + narrow)) << record;
+            ASSERT_EQ(column_number(record, 3, 2 + narrow), literal(record.substr(2, narrow))) << record;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "desk/mapdata/layer_reader.h"
+#include "desk/prep/county_pool.h"
 #include "desk/prep/tiger_import.h"
 #include "prep/literal_chain_store.h"
 #include "prep/tiger_fixture.h"
@@ -361,6 +362,61 @@ TEST(tiger_import, replaces_appends_and_keeps_layer_files)
     EXPECT_FALSE(import_county(files.bw1(), out.file("no such folder") + "/", layers, report, false, nowhere));
     EXPECT_EQ(nowhere.messages.size(), 7u);
     EXPECT_NE(report.find("Long 0 Shortlat 0 Shortlong 0 Short 0\r\n"), std::string::npos);
+}
+
+TEST(tiger_import, a_county_that_cannot_be_read_fails_the_folder_and_leaves_the_files_to_the_others)
+{
+    // Two counties and, listed among them, one that cannot be opened.
+    test::temp_dir in;
+    test::write_file_bytes(in.file("a.bw1"), lines_text({chain_line({101, "A", "A41", "", p1, p2})}));
+    test::write_file_bytes(in.file("c.bw1"), lines_text({chain_line({301, "C", "A41", "", p3, p4})}));
+    test::write_file_bytes(in.file("a.BW2"), "");
+    test::write_file_bytes(in.file("c.BW2"), "");
+    const std::string gone = in.file("b.bw1");
+    // Each county alone, as its records stand in TigerA4.
+    auto alone = [&](const std::string& file) {
+        test::temp_dir out;
+        test::scripted_interaction ui;
+        street_layers layers;
+        std::string report;
+        EXPECT_TRUE(import_county(file, out.dir(), layers, report, false, ui));
+        return test::read_file_bytes(out.file("TigerA4.binary"));
+    };
+    const std::string a = alone(in.file("a.bw1")), c = alone(in.file("c.bw1"));
+    ASSERT_FALSE(a.empty());
+
+    struct row {
+        const char* what;
+        std::vector<std::string> files;
+        bool append;
+        std::string layer4;
+    };
+    const row rows[] = {
+        {"between two: the first replaces, the last appends", {in.file("a.bw1"), gone, in.file("c.bw1")}, false,
+         a + c},
+        {"first: the next county replaces what was there", {gone, in.file("a.bw1"), in.file("c.bw1")}, false, a + c},
+        {"appending: the others append", {in.file("a.bw1"), gone, in.file("c.bw1")}, true, "earlier" + a + c},
+        {"alone: the files stay as they were", {gone}, false, "earlier"},
+    };
+    for (const row& r : rows) {
+        for (unsigned threads : {1u, 4u}) {
+            SCOPED_TRACE(testing::Message() << r.what << ", " << threads << " threads");
+            test::temp_dir out;
+            for (int k = 1; k <= layer_count; ++k)
+                test::write_file_bytes(out.file(layer_file_name(k)), "earlier");
+            test::scripted_interaction ui;
+            street_layers layers;
+            std::string report;
+            EXPECT_FALSE(import_counties(r.files, out.dir(), r.append, layers, report, ui, threads));
+            EXPECT_EQ(ui.messages, (std::vector<std::string>{"Unable to open file " + gone}));
+            EXPECT_EQ(test::read_file_bytes(out.file("TigerA4.binary")), r.layer4);
+            // A report for each county read, none for the one that was not.
+            size_t counties = 0;
+            for (size_t at = report.find("Long "); at != std::string::npos; at = report.find("Long ", at + 1))
+                ++counties;
+            EXPECT_EQ(counties, r.files.size() - 1);
+        }
+    }
 }
 
 TEST(tiger_import, directory_commands_take_every_county_file)
