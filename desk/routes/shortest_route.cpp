@@ -1,7 +1,6 @@
 #include "desk/routes/shortest_route.h"
 
 #include <algorithm>
-#include <bit>
 #include <functional>
 #include <limits>
 #include <unordered_map>
@@ -19,24 +18,6 @@ constexpr float unreached = std::numeric_limits<float>::infinity();
 constexpr long steps_between_polls = 1024;
 
 using keyed_node = std::pair<uint64_t, uint32_t>;
-
-// Sorts by key, keeping the order of equal keys (the nodes arrive in
-// street and node order): stable passes of 16 bits each, as many as the
-// largest key needs.
-void sort_by_key(std::vector<keyed_node>& items, uint64_t largest)
-{
-    std::vector<keyed_node> other(items.size());
-    for (int shift = 0; shift < 64 && (largest >> shift) != 0; shift += 16) {
-        std::vector<uint32_t> start(65537, 0);
-        for (const keyed_node& item : items)
-            ++start[((item.first >> shift) & 0xffff) + 1];
-        for (size_t d = 1; d < start.size(); ++d)
-            start[d] += start[d - 1];
-        for (const keyed_node& item : items)
-            other[start[(item.first >> shift) & 0xffff]++] = item;
-        items.swap(other);
-    }
-}
 
 }  // namespace
 
@@ -62,7 +43,7 @@ bool shortest_route_search::build_graph()
         s.first = uint32_t(nodes);
         nodes += uint64_t(s.street->node_count());
     }
-    // A few words per node, the sorting's two copies the most.
+    // A few words per node, the sorting's keys and its buffer the most.
     constexpr uint64_t bytes_per_node = 2 * sizeof(keyed_node) + 3 * sizeof(uint32_t) + sizeof(turn) +
                                         sizeof(float) + sizeof(uint32_t) + sizeof(double) + sizeof(queued);
     if (nodes >= no_state || over_budget(nodes * bytes_per_node)) {
@@ -85,20 +66,19 @@ bool shortest_route_search::build_graph()
             max_y = std::max<int64_t>(max_y, p.y);
         }
     }
-    // One key per position, counted from the corner of the nodes' box so
-    // that a small box sorts in few passes.
+    // One key per position, counted from the corner of the nodes' box.
     const uint64_t rows = uint64_t(max_y - min_y) + 1;
     std::vector<keyed_node> by_position(n);
-    uint64_t largest = 0;
     for (uint32_t g = 0; g < n; ++g) {
         const uint64_t key = uint64_t(position_[g].x - min_x) * rows + uint64_t(position_[g].y - min_y);
         by_position[g] = {key, g};
-        largest = std::max(largest, key);
     }
     // Nodes at one position sort together, by street in candidate order and
-    // then by node, so the first of a street's nodes there is the one the
-    // search turns onto (as node_index_in finds it).
-    sort_by_key(by_position, largest);
+    // then by node (the order they arrive in, which a stable sort keeps), so
+    // the first of a street's nodes there is the one the search turns onto
+    // (as node_index_in finds it).
+    std::stable_sort(by_position.begin(), by_position.end(),
+                     [](const keyed_node& a, const keyed_node& b) { return a.first < b.first; });
     std::vector<uint32_t> group_of(n);
     turns_begin_.clear();
     turns_.clear();
