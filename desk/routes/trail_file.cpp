@@ -128,7 +128,7 @@ int fixed_year(int year)
 
 }  // namespace
 
-bool parse_trail_line(std::string_view line, breadcrumb& crumb)
+bool parse_trail_line(std::string_view line, breadcrumb& crumb, int64_t not_before)
 {
     const char* p = line.data();
     const char* end = p + line.size();
@@ -142,7 +142,7 @@ bool parse_trail_line(std::string_view line, breadcrumb& crumb)
     }
     // Anything after the ninth number is ignored, and so is the number.
     int64_t time = 0;
-    if (!local_time_to_seconds(fixed_year(f[2]), f[0], f[1], f[3], f[4], f[5], time))
+    if (!local_time_to_seconds(fixed_year(f[2]), f[0], f[1], f[3], f[4], f[5], time, not_before))
         return false;
     crumb.time = time;
     crumb.lat = f[6];
@@ -158,7 +158,8 @@ bool read_trail(std::FILE* file, trail_list& trail, std::string& error_text)
     size_t length = 0;
     while (lines.next(line, length)) {
         breadcrumb parsed;
-        if (!parse_trail_line(std::string_view(line, length), parsed)) {
+        if (!parse_trail_line(std::string_view(line, length), parsed,
+                              last ? last->time : std::numeric_limits<int64_t>::min())) {
             error_text += parse_error_text;
             return false;
         }

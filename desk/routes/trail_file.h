@@ -4,7 +4,9 @@
 // with local date and time, micro-degrees right-aligned in 10 characters and
 // a third number that the handheld records and this program ignores. The
 // sync conduit writes the same layout.
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -27,8 +29,10 @@ bool read_trail(std::FILE* file, trail_list& trail, std::string& error_text);
 
 // Parses one line (without its line end) into the breadcrumb's time, lat
 // and lon; false when fewer than nine fields convert or the date cannot be
-// represented.
-bool parse_trail_line(std::string_view line, breadcrumb& crumb);
+// represented. not_before is the time of the breadcrumb before it, which
+// decides a time of the hour that comes twice (local_time_to_seconds).
+bool parse_trail_line(std::string_view line, breadcrumb& crumb,
+                      int64_t not_before = std::numeric_limits<int64_t>::min());
 
 // The 48-character line (plus "\r\n") written for a breadcrumb; false when
 // its time cannot be turned into local calendar fields.

@@ -237,6 +237,93 @@ TEST(trail_file, save_and_reopen_keeps_times_and_bytes)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// On 1 November 2026 New York's clocks go back from 02:00 EDT to 01:00 EST:
+// every time from 01:00:00 to 01:59:59 comes twice.
+const char new_york[] = "America/New_York";
+constexpr int64_t first_one_o_clock = 1793509200;  // 01:00 EDT, 05:00 UTC
+constexpr int64_t second_one_o_clock = first_one_o_clock + 3600;  // 01:00 EST
+
+// What the C library read last must not decide how a time of the repeated
+// hour reads: each check runs after a summer line and after a winter one.
+const char* const earlier_reads[] = {"07/01/2026,12:00:00,0,0,0", "12/01/2026,12:00:00,0,0,0"};
+
+void read_earlier(const char* line)
+{
+    breadcrumb ignored;
+    ASSERT_TRUE(parse_trail_line(line, ignored));
+}
+
+TEST(trail_file, a_track_through_the_repeated_hour_saves_and_reopens_unchanged)
+{
+    test::zone_guard zone(new_york);
+    test::temp_dir dir;
+    // Every ten minutes from 00:40 EDT to 02:10 EST.
+    trail_list trail;
+    for (int64_t t = first_one_o_clock - 1200; t <= second_one_o_clock + 4200; t += 600)
+        add_crumbs(trail, {{t, 40700000, -74000000}});
+    ASSERT_EQ(trail.count(), 16);
+    const std::string path = dir.file("trail.csv");
+    std::string errors;
+    ASSERT_TRUE(save_trail_file(path, trail, errors)) << errors;
+    const std::string bytes = test::read_file_bytes(path);
+    EXPECT_NE(bytes.find("11/01/2026,01:50:00,  40700000, -74000000,     0\r\n"
+                         "11/01/2026,01:00:00,  40700000, -74000000,     0\r\n"),
+              std::string::npos)
+        << bytes;
+
+    for (const char* earlier : earlier_reads) {
+        SCOPED_TRACE(earlier);
+        read_earlier(earlier);
+        trail_list reread;
+        ASSERT_TRUE(read_bytes(dir, bytes, reread, errors)) << errors;
+        std::vector<int64_t> expected, got;
+        for (const breadcrumb& crumb : trail)
+            expected.push_back(crumb.time);
+        for (const breadcrumb& crumb : reread)
+            got.push_back(crumb.time);
+        EXPECT_EQ(got, expected);
+    }
+}
+
+TEST(trail_file, a_time_of_the_repeated_hour_is_never_before_the_breadcrumb_before_it)
+{
+    test::zone_guard zone(new_york);
+    test::temp_dir dir;
+    constexpr int64_t none = -1;
+    const struct {
+        const char* what;
+        int64_t previous;  // the trail's last breadcrumb before the line, or none
+        const char* line;
+        int64_t time;
+    } cases[] = {
+        {"first of a trail: the earlier", none, "11/01/2026,01:30:00,1,2,0", first_one_o_clock + 1800},
+        {"after 01:50 EDT, 01:10 is EST", first_one_o_clock + 3000, "11/01/2026,01:10:00,1,2,0",
+         second_one_o_clock + 600},
+        {"after 01:10 EDT, 01:30 is EDT", first_one_o_clock + 600, "11/01/2026,01:30:00,1,2,0",
+         first_one_o_clock + 1800},
+        {"the same moment again is not before it", first_one_o_clock + 1800, "11/01/2026,01:30:00,1,2,0",
+         first_one_o_clock + 1800},
+        {"after 01:20 EST, 01:30 is EST", second_one_o_clock + 1200, "11/01/2026,01:30:00,1,2,0",
+         second_one_o_clock + 1800},
+        {"after both: the earlier", second_one_o_clock + 5400, "11/01/2026,01:30:00,1,2,0",
+         first_one_o_clock + 1800},
+        {"outside the hour nothing changes", second_one_o_clock + 5400, "11/01/2026,00:30:00,1,2,0",
+         first_one_o_clock - 1800},
+    };
+    for (const auto& c : cases) {
+        for (const char* earlier : earlier_reads) {
+            SCOPED_TRACE(std::string(c.what) + " / read before: " + earlier);
+            trail_list trail;
+            if (c.previous != none)
+                add_crumbs(trail, {{c.previous, 0, 0}});
+            read_earlier(earlier);
+            std::string errors;
+            ASSERT_TRUE(read_bytes(dir, std::string(c.line) + "\r\n", trail, errors)) << errors;
+            EXPECT_EQ(trail.last()->time, c.time);
+        }
+    }
+}
+
 TEST(trail_file, failed_save_keeps_the_old_file)
 {
     test::zone_guard zone(chicago);
