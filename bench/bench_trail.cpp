@@ -47,7 +47,7 @@ void read_trail_file(benchmark::State& state)
         trail_list trail;
         std::string errors;
         std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (!read_trail(file, trail, errors))
+        if (!read_trail(file, path, trail, errors))
             state.SkipWithError("read failed");
         std::fclose(file);
         benchmark::DoNotOptimize(trail.first());

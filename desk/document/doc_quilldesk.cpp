@@ -68,7 +68,7 @@ bool doc_quilldesk::on_open_document(const std::string& path)
     if (!file)
         return false;
     std::string trail_errors;
-    const bool whole = read_trail(file, trail, trail_errors);
+    const bool whole = read_trail(file, path, trail, trail_errors);
     std::fclose(file);
     if (!whole)
         ui_.show_message(trail_errors);

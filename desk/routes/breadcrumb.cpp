@@ -13,7 +13,50 @@ int64_t current_time()
     return int64_t(std::time(nullptr));
 }
 
-bool local_time_to_seconds(int year, int month, int day, int hour, int minute, int second, int64_t& time)
+namespace {
+
+bool same_calendar_fields(const std::tm& a, const std::tm& b)
+{
+    return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday && a.tm_hour == b.tm_hour &&
+           a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
+}
+
+// mktime with tm_isdst -1 takes either moment of a time that comes twice,
+// depending on the times it converted before. Asked with each daylight
+// saving flag in turn, it names both; a flag that does not hold then moves
+// the fields, and that answer is no moment of them.
+std::time_t pick_repeated_moment(const std::tm& fields, std::time_t either, int64_t not_before)
+{
+    // A time can come twice only where the flag changes: a day before and a
+    // day after it agree everywhere else.
+    constexpr std::time_t day = 86400;
+    std::tm before{}, after{};
+    if (!local_time_of(either - day, before) || !local_time_of(either + day, after) ||
+        (before.tm_isdst == fields.tm_isdst && after.tm_isdst == fields.tm_isdst))
+        return either;
+    std::time_t moments[2];
+    int found = 0;
+    for (const int isdst : {0, 1}) {
+        std::tm asked = fields;
+        asked.tm_isdst = isdst;
+        asked.tm_wday = 7;
+        const std::time_t moment = std::mktime(&asked);
+        if ((moment != std::time_t(-1) || asked.tm_wday != 7) && same_calendar_fields(asked, fields))
+            moments[found++] = moment;
+    }
+    if (found < 2 || moments[0] == moments[1])
+        return either;
+    const std::time_t earlier = std::min(moments[0], moments[1]);
+    const std::time_t later = std::max(moments[0], moments[1]);
+    if (int64_t(earlier) >= not_before || int64_t(later) < not_before)
+        return earlier;
+    return later;
+}
+
+}  // namespace
+
+bool local_time_to_seconds(int year, int month, int day, int hour, int minute, int second, int64_t& time,
+                           int64_t not_before)
 {
     // tm counts years from 1900 and months from 0; the offsets must not wrap.
     const int64_t tm_year = int64_t(year) - 1900;
@@ -32,7 +75,7 @@ bool local_time_to_seconds(int year, int month, int day, int hour, int minute, i
     const std::time_t result = std::mktime(&fields);
     if (result == std::time_t(-1) && fields.tm_wday == 7)
         return false;
-    time = int64_t(result);
+    time = int64_t(pick_repeated_moment(fields, result, not_before));
     return true;
 }
 

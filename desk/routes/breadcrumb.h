@@ -4,6 +4,7 @@
 // order in which they were read or received.
 #include <cstdint>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -31,9 +32,13 @@ int64_t current_time();
 
 // Calendar fields in the machine's local time zone to a breadcrumb time.
 // Daylight saving follows the zone's rules for that date; out-of-range
-// fields (month 13, minute 75) are normalised. False when the result cannot
+// fields (month 13, minute 75) are normalised. A time of the hour that comes
+// twice when daylight saving ends is the earlier of its two moments that is
+// not before not_before (the breadcrumb before it, so that a track runs
+// forward), or the earlier one when both are. False when the result cannot
 // be represented.
-bool local_time_to_seconds(int year, int month, int day, int hour, int minute, int second, int64_t& time);
+bool local_time_to_seconds(int year, int month, int day, int hour, int minute, int second, int64_t& time,
+                           int64_t not_before = std::numeric_limits<int64_t>::min());
 // A breadcrumb time to local calendar fields; false when it cannot be
 // represented.
 bool local_time_fields(int64_t time, std::tm& fields);

@@ -1,5 +1,6 @@
 #include "desk/routes/trail_file.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,39 +20,57 @@ const char memory_error_text[] = "No memory for breadcrumb.\r\n";
 
 // Hands out the file's lines, each cut to its first trail_line_max
 // characters. A line ends at "\n" or "\r\n"; the line end is not counted in
-// the limit.
+// the limits. Nothing is handed out past a line longer than
+// trail_line_longest, trail_file_longest bytes or a failed read.
 class line_source {
 public:
+    enum class found { line, end_of_file, too_long, too_big, read_failed };
+
     explicit line_source(std::FILE* file) : file_(file) {}
 
-    // False at the end of the file.
-    bool next(char* line, size_t& length)
+    found next(char* line, size_t& length)
     {
         length = 0;
-        if (peek(0) == EOF)
-            return false;
+        size_t characters = 0;
         for (;;) {
             const int c = peek(0);
-            if (c == EOF)
-                return true;
+            if (c == EOF) {
+                // A line cut short by a failed read is no line.
+                if (read_error_ != 0)
+                    return found::read_failed;
+                return characters == 0 ? found::end_of_file : found::line;
+            }
+            if (taken_ >= trail_file_longest)
+                return found::too_big;
             if (c == '\n') {
-                pos_ += 1;
-                return true;
+                take(1);
+                return found::line;
             }
             if (c == '\r' && peek(1) == '\n') {
-                pos_ += 2;
-                return true;
+                take(2);
+                return found::line;
             }
-            if (length == trail_line_max) {
-                pos_ += 1;  // the rest of an over-long line is skipped
-                continue;
-            }
-            line[length++] = char(c);
-            pos_ += 1;
+            if (characters == trail_line_longest)
+                return found::too_long;
+            // Up to the longest line, what follows the first trail_line_max
+            // characters is skipped.
+            if (length < trail_line_max)
+                line[length++] = char(c);
+            ++characters;
+            take(1);
         }
     }
 
+    // The system's error number of the failed read.
+    int read_error() const { return read_error_; }
+
 private:
+    void take(size_t n)
+    {
+        pos_ += n;
+        taken_ += n;
+    }
+
     int peek(size_t ahead)
     {
         if (end_ - pos_ <= ahead) {
@@ -59,10 +78,18 @@ private:
             end_ -= pos_;
             pos_ = 0;
             if (!at_end_) {
+                errno = 0;
                 const size_t got = std::fread(buffer_ + end_, 1, sizeof buffer_ - end_, file_);
+                const int error = errno;
                 end_ += got;
-                if (got == 0)
+                // fread answers short at the end of the file and on an error
+                // alike; only the stream's error flag tells them apart.
+                if (std::ferror(file_)) {
                     at_end_ = true;
+                    read_error_ = error != 0 ? error : EIO;
+                } else if (got == 0) {
+                    at_end_ = true;
+                }
             }
             if (end_ <= ahead)
                 return EOF;
@@ -74,7 +101,9 @@ private:
     char buffer_[4096] = {};
     size_t pos_ = 0;
     size_t end_ = 0;
+    uint64_t taken_ = 0;
     bool at_end_ = false;
+    int read_error_ = 0;
 };
 
 bool is_blank(char c)
@@ -128,7 +157,7 @@ int fixed_year(int year)
 
 }  // namespace
 
-bool parse_trail_line(std::string_view line, breadcrumb& crumb)
+bool parse_trail_line(std::string_view line, breadcrumb& crumb, int64_t not_before)
 {
     const char* p = line.data();
     const char* end = p + line.size();
@@ -142,7 +171,7 @@ bool parse_trail_line(std::string_view line, breadcrumb& crumb)
     }
     // Anything after the ninth number is ignored, and so is the number.
     int64_t time = 0;
-    if (!local_time_to_seconds(fixed_year(f[2]), f[0], f[1], f[3], f[4], f[5], time))
+    if (!local_time_to_seconds(fixed_year(f[2]), f[0], f[1], f[3], f[4], f[5], time, not_before))
         return false;
     crumb.time = time;
     crumb.lat = f[6];
@@ -150,15 +179,34 @@ bool parse_trail_line(std::string_view line, breadcrumb& crumb)
     return true;
 }
 
-bool read_trail(std::FILE* file, trail_list& trail, std::string& error_text)
+bool read_trail(std::FILE* file, const std::string& name, trail_list& trail, std::string& error_text)
 {
     line_source lines(file);
     breadcrumb* last = trail.last();
     char line[trail_line_max];
     size_t length = 0;
-    while (lines.next(line, length)) {
+    for (long number = 1;; ++number) {
+        switch (lines.next(line, length)) {
+        case line_source::found::line:
+            break;
+        case line_source::found::end_of_file:
+            return true;
+        case line_source::found::too_long:
+            error_text += format_text("Breadcrumb trail file %s invalid: line %ld is longer than %zu characters.\r\n",
+                                      name.c_str(), number, trail_line_longest);
+            return false;
+        case line_source::found::too_big:
+            error_text += format_text("Breadcrumb trail file %s is larger than %llu MB; reading stopped there.\r\n",
+                                      name.c_str(), (unsigned long long)(trail_file_longest >> 20));
+            return false;
+        case line_source::found::read_failed:
+            error_text += format_text("Unable to read the breadcrumb trail file %s: %s.\r\n", name.c_str(),
+                                      std::strerror(lines.read_error()));
+            return false;
+        }
         breadcrumb parsed;
-        if (!parse_trail_line(std::string_view(line, length), parsed)) {
+        if (!parse_trail_line(std::string_view(line, length), parsed,
+                              last ? last->time : std::numeric_limits<int64_t>::min())) {
             error_text += parse_error_text;
             return false;
         }
@@ -169,7 +217,6 @@ bool read_trail(std::FILE* file, trail_list& trail, std::string& error_text)
         }
         last = append_breadcrumb(trail, std::move(crumb), last);
     }
-    return true;
 }
 
 bool format_trail_line(const breadcrumb& crumb, std::string& line)

@@ -14,6 +14,8 @@ namespace {
 
 const char comm_section[] = "Comm";
 
+const char dropped_message[] = "Received text full: oldest lines dropped\r\n";
+
 // How long a write may wait for the device to take more bytes.
 constexpr int write_timeout_ms = 5000;
 
@@ -158,6 +160,7 @@ void serial_port::close_port()
     }
     std::lock_guard<std::mutex> hold(texts_.mutex);
     texts_.reader_error_text.clear();
+    texts_.text_dropped = false;
     reader_end_text_.clear();
 }
 
@@ -210,6 +213,13 @@ bool serial_port::check_status(comm_status& status, std::string& error_text)
             usable = true;
         } else if (reader_ended && !reader_end_text_.empty()) {
             error_text += reader_end_text_;
+            usable = true;
+        }
+        // Said at once: what was dropped may have been all there was (a
+        // device that never ends a line), so no waiting text would bring it.
+        if (texts_.text_dropped) {
+            error_text += dropped_message;
+            texts_.text_dropped = false;
             usable = true;
         }
     }

@@ -67,7 +67,8 @@ public:
     // when the status is not usable: the device did not answer and no
     // message of the reader was moved. Once the reader has ended on its own
     // (the device went away) its last message is reported with every call
-    // until the port is closed.
+    // until the port is closed. That received text was dropped at its limit
+    // is reported with the next call, whether or not any text waits.
     bool check_status(comm_status& status, std::string& error_text) override;
 
     // The trail the link feeds while GPS runs: one at a time.

@@ -9,10 +9,6 @@ namespace quill {
 
 namespace {
 
-// Once until the monitor shows it, so a link nobody reads cannot grow this
-// text either.
-const char dropped_message[] = "Received text full: oldest lines dropped\r\n";
-
 const char device_gone_message[] = "The device hung up; Stop GPS and Start GPS connect again.\r\n";
 
 }  // namespace
@@ -49,9 +45,8 @@ void serial_thread_read::run()
             char* end = std::remove(buffer, buffer + got, '\0');
             if (end != buffer) {
                 std::lock_guard<std::mutex> hold(texts_.mutex);
-                if (texts_.receive_text.append(std::string_view(buffer, size_t(end - buffer))) &&
-                    texts_.reader_error_text.find(dropped_message) == std::string::npos)
-                    texts_.reader_error_text += dropped_message;
+                if (texts_.receive_text.append(std::string_view(buffer, size_t(end - buffer))))
+                    texts_.text_dropped = true;
             }
             break;
         }

@@ -17,6 +17,9 @@ struct serial_shared_texts {
     std::mutex mutex;
     received_text receive_text;
     std::string reader_error_text;
+    // Received text was dropped at its limit and the monitor has not said so
+    // yet; a flag, so a link nobody reads cannot grow a text of messages.
+    bool text_dropped = false;
 };
 
 class serial_thread_read {

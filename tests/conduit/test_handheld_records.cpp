@@ -54,7 +54,7 @@ TEST(trace_record, every_line_the_conduit_writes_reads_back_on_the_desktop)
     ASSERT_NE(file, nullptr);
     trail_list trail;
     std::string errors;
-    EXPECT_TRUE(read_trail(file, trail, errors)) << errors;
+    EXPECT_TRUE(read_trail(file, path, trail, errors)) << errors;
     std::fclose(file);
     ASSERT_EQ(trail.count(), int(std::size(thirds)));
     int32_t lat = 41414938;

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "desk/routes/trail_file.h"
 #include "document/doc_fixture.h"
+#include "support/bounded_child.h"
 
 namespace quill {
 namespace {
@@ -154,6 +156,23 @@ TEST_F(doc_open, damaged_or_empty_trails_still_open)
         }
     }
     EXPECT_FALSE(doc->on_open_document(dir.file("missing.csv")));
+}
+
+// "quilldesk /dev/zero": a device that never ends opens an empty map window
+// with a message instead of reading for ever.
+TEST_F(doc_open, a_device_that_never_ends_opens_with_a_message)
+{
+    write_map_folder();
+    const std::optional<std::string> outcome = test::run_in_child([this] {
+        const bool opened = doc->on_open_document("/dev/zero");
+        std::string outcome = (opened ? "opened " : "refused ") + std::to_string(doc->trail.count()) + "\n";
+        for (const std::string& message : ui.messages)
+            outcome += message;
+        return outcome;
+    });
+    EXPECT_EQ(outcome.value_or("no end within " + std::to_string(test::hang_limit.count()) + " s"),
+              "opened 0\nBreadcrumb trail file /dev/zero invalid: line 1 is longer than " +
+                  std::to_string(trail_line_longest) + " characters.\r\n");
 }
 
 TEST_F(doc_open, save_writes_the_trail_and_follows_its_state)

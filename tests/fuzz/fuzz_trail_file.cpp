@@ -15,7 +15,7 @@ bool read_path(const std::string& path, trail_list& trail, std::string& errors)
 {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     FUZZ_CHECK(f != nullptr);
-    const bool ok = read_trail(f, trail, errors);
+    const bool ok = read_trail(f, path, trail, errors);
     std::fclose(f);
     return ok;
 }

@@ -367,5 +367,46 @@ TEST(serial_port, a_link_nobody_reads_keeps_only_its_newest_lines)
     EXPECT_EQ(p.port.pending_text(), "");
 }
 
+// A device that never ends a line with "\r\n" (no line end at all, or a
+// line feed alone) fills the received text with one over-long line, which
+// goes whole at the limit: nothing is left waiting, and the Errors text must
+// still say that text was dropped. The line after the next "\r\n" arrives
+// whole again.
+TEST(serial_port, text_without_line_ends_is_dropped_and_said_so)
+{
+    const std::string sentence = "$GPGGA,170834,4124.8963,N,08151.6838,W,1,05,1.5,280.2,M,-34.0,M, ,*75";
+    const struct {
+        const char* name;
+        std::string piece;  // sent again and again
+    } cases[] = {
+        {"no line end", std::string(4096, 'x')},
+        {"line feeds alone", "$GPTXT,01,01,02,a receiver that ends its lines with a line feed alone*00\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pty_port p;
+        std::string stream;
+        while (stream.size() <= received_text::default_limit + received_text::default_limit / 8)
+            stream += c.piece;
+        ASSERT_TRUE(p.pty.send(stream));
+
+        std::string shown;
+        comm_status status;
+        EXPECT_TRUE(wait_until([&] {
+            std::string error_text;
+            p.port.check_status(status, error_text);
+            shown += error_text;
+            return !shown.empty();
+        })) << "the monitor never heard that text was dropped";
+        EXPECT_EQ(shown, "Received text full: oldest lines dropped\r\n");
+        EXPECT_LE(p.port.pending_text().size(), received_text::default_limit);
+
+        ASSERT_TRUE(p.pty.send("\r\n" + sentence + "\r\n"));
+        std::string line;
+        ASSERT_TRUE(wait_until([&] { return p.port.take_line(line); }));
+        EXPECT_EQ(line, sentence);
+    }
+}
+
 }  // namespace
 }  // namespace quill

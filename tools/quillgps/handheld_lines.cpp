@@ -17,7 +17,7 @@ bool handheld_lines_from_trail(const std::string& path, std::vector<std::string>
     }
     trail_list trail;
     std::string read_error;
-    const bool whole = read_trail(file, trail, read_error);
+    const bool whole = read_trail(file, path, trail, read_error);
     std::fclose(file);
     if (!whole) {
         error_text += path + ": " + read_error;

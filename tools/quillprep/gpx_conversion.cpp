@@ -50,7 +50,7 @@ int trail_to_gpx(const std::string& trail_path, const std::string& gpx_path)
         return fail("Unable to open " + trail_path + "\r\n");
     trail_list trail;
     std::string errors;
-    const bool whole = read_trail(file, trail, errors);
+    const bool whole = read_trail(file, trail_path, trail, errors);
     std::fclose(file);
     if (!whole)
         return fail(trail_path + ": " + errors);
