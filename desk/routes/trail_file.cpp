@@ -6,10 +6,10 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <random>
 
 #include "common/text_format.h"
 #include "platform/file_access.h"
+#include "platform/replacing_file.h"
 
 namespace quill {
 
@@ -231,58 +231,27 @@ bool format_trail_line(const breadcrumb& crumb, std::string& line)
     return true;
 }
 
-bool write_trail(std::FILE* file, const trail_list& trail)
+bool write_trail(binary_writer& file, const trail_list& trail)
 {
     std::string line;
     for (const breadcrumb& crumb : trail) {
         if (!format_trail_line(crumb, line))
             return false;
-        if (std::fwrite(line.data(), 1, line.size(), file) != line.size())
+        if (!file.write(line.data(), line.size()))
             return false;
     }
-    return std::fflush(file) == 0;
+    return true;
 }
-
-namespace {
-
-// Creates a new file beside path that nobody else has opened; null on
-// failure.
-std::FILE* create_temp_beside(const std::string& path, std::string& temp_path)
-{
-    std::random_device seed;
-    std::mt19937 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp_path = path + format_text(".%08x.tmp", unsigned(random()));
-        bool exists = false;
-        std::FILE* file = create_new_file(temp_path, exists);
-        if (file || !exists)
-            return file;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 bool save_trail_file(const std::string& path, const trail_list& trail, std::string& error_text)
 {
-    const std::string failed = format_text("Unable to save the breadcrumb trail file %s.\r\n", path.c_str());
-    std::string temp_path;
-    std::FILE* file = create_temp_beside(path, temp_path);
-    if (!file) {
-        error_text += failed;
+    replacing_file file;
+    if (!file.open(path) || !write_trail(file.writer(), trail) || !file.commit()) {
+        const std::string why = file.error().empty() ? std::string() : ": " + file.error();
+        error_text += format_text("Unable to save the breadcrumb trail file %s%s.\r\n", path.c_str(), why.c_str());
         return false;
     }
-    // The replacement keeps the permissions of the file it replaces.
-    copy_permissions(path, file);
-    bool ok = write_trail(file, trail);
-    ok = sync_to_disk(file) && ok;
-    ok = std::fclose(file) == 0 && ok;
-    ok = ok && std::rename(temp_path.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::remove(temp_path.c_str());
-        error_text += failed;
-    }
-    return ok;
+    return true;
 }
 
 }  // namespace quill

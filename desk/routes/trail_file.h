@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "desk/routes/breadcrumb.h"
+#include "platform/binary_file.h"
 
 namespace quill {
 
@@ -52,11 +53,11 @@ bool format_trail_line(const breadcrumb& crumb, std::string& line);
 
 // Writes one line per breadcrumb, in list order, to the open file and
 // nothing else; false when a line could not be formatted or written.
-bool write_trail(std::FILE* file, const trail_list& trail);
+bool write_trail(binary_writer& file, const trail_list& trail);
 
-// Replaces the file at path with the trail: writes a temporary file in the
-// same folder and renames it over the old one, so a failure leaves the old
-// file whole. On failure appends one line to error_text.
+// Replaces the file at path with the trail through a replacing_file, so a
+// failure leaves the old file whole. On failure appends one line to
+// error_text.
 bool save_trail_file(const std::string& path, const trail_list& trail, std::string& error_text);
 
 }  // namespace quill

@@ -505,16 +505,18 @@ TEST(trail_file, failed_save_keeps_the_old_file)
     EXPECT_FALSE(errors.empty());
 }
 
-TEST(trail_file, write_reports_a_full_device)
+TEST(trail_file, save_reports_a_full_device)
 {
     test::zone_guard zone(chicago);
-    std::FILE* full = std::fopen("/dev/full", "wb");
-    if (!full)
+    if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "/dev/full is not available";
     trail_list trail;
     add_crumbs(trail, {{example_time, 1, 2}});
-    EXPECT_FALSE(write_trail(full, trail));
-    std::fclose(full);
+    // A device is written in place, and its failure is the save's.
+    std::string errors;
+    EXPECT_FALSE(save_trail_file("/dev/full", trail, errors));
+    EXPECT_EQ(errors, "Unable to save the breadcrumb trail file /dev/full: No space left on device.\r\n");
+    EXPECT_EQ(std::filesystem::status("/dev/full").type(), std::filesystem::file_type::character);
 }
 
 }  // namespace
