@@ -19,6 +19,11 @@ struct export_case {
     std::string arguments;
 };
 
+void PrintTo(const export_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class quillprep_full_disk : public ::testing::TestWithParam<export_case> {};
 
 TEST_P(quillprep_full_disk, leaves_the_old_file_and_fails)
