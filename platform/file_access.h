@@ -75,6 +75,11 @@ bool sync_path(const std::string& path);
 // identity: every hard link shows the new bytes) and syncs it; false on an
 // error.
 bool rewrite_with(const std::string& to, const std::string& from);
+// Takes an advisory lock on a folder that only one open of it at a time can
+// hold; answers the descriptor that holds it (close_file gives it back, as
+// does the end of the process), or -1 with busy set when another holds it
+// and clear when the folder cannot be opened.
+int lock_folder(const std::string& folder, bool& busy);
 // The last system error as words ("No space left on device").
 std::string last_error_text();
 

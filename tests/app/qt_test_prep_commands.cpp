@@ -133,12 +133,16 @@ TEST_F(prep_test, import_tiger_county_writes_what_quillprep_writes_and_shows_its
                                         other.file("config"), other);
     const std::string& printed = run.out;
     ASSERT_EQ(run.status, 0) << printed << run.err;
-    std::string shown = report_text;  // the dialog shows "\r\n" line ends as line breaks
+    // The dialog shows "\r\n" line ends as line breaks; the last line names
+    // the folder imported into.
+    const std::string shown = report_text.substr(0, report_text.find("1 county imported into " + dir.dir()));
     std::string expected;
     for (char c : printed)
         if (c != '\r')
             expected += c;
-    EXPECT_NE(expected.find("== Tiger imported ==\n" + shown), std::string::npos) << printed;
+    EXPECT_NE(expected.find("== Tiger imported ==\n" + shown + "1 county imported into " + other.dir()),
+              std::string::npos)
+        << printed;
     for (int k = first_layer; k <= last_layer; ++k) {
         const std::string name = layer_file_name(k);
         const std::string ours = read_file_bytes(dir.file(name));
