@@ -221,15 +221,6 @@ std::string last_error_text()
     return std::strerror(errno);
 }
 
-void start_writing_back(std::FILE* file)
-{
-#if defined(__linux__)
-    ::sync_file_range(fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
-#else
-    (void)file;
-#endif
-}
-
 unsigned processor_count()
 {
     unsigned cpus = std::thread::hardware_concurrency();
