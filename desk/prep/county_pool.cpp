@@ -164,10 +164,9 @@ import_outcome write_counties(const std::vector<std::string>& files, layer_chang
     return progress.poll() ? import_outcome::cancelled : import_outcome::done;
 }
 
-import_outcome import_into(const std::vector<std::string>& files, const std::string& tiger_dir, layer_change& change,
-                           bool append,
-                           street_layers& layers, std::string& report, user_interaction& ui, progress_sink& progress,
-                           unsigned threads, chain_store* store)
+import_outcome import_into(const std::vector<std::string>& files, const std::string& tiger_dir, bool append,
+                           layer_change& change, street_layers& layers, std::string& report, user_interaction& ui,
+                           progress_sink& progress, unsigned threads, chain_store* store)
 {
     // Nothing to import must not leave empty layer files behind.
     if (files.empty())
@@ -220,7 +219,7 @@ import_outcome import_counties(const std::vector<std::string>& files, const std:
     layer_change change;
     import_outcome outcome;
     try {
-        outcome = import_into(files, tiger_dir, change, append, layers, report, ui, *progress, threads, store);
+        outcome = import_into(files, tiger_dir, append, change, layers, report, ui, *progress, threads, store);
     } catch (const std::bad_alloc&) {
         // A county or the change could not be held: the new files go.
         ui.show_message("Out of Memory");

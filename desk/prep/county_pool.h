@@ -15,7 +15,8 @@ namespace quill {
 
 // Imports the county files in order into tiger_dir's layer files as one
 // change: the first county replaces them unless append is set, every
-// further one appends. Every file is checked before the map is touched, and
+// further one appends; no files fail it. Every file is checked before the
+// map is touched, memory running out fails it ("Out of Memory"), and
 // the new layer files are put in place only once every county was read and
 // written; until then the old ones stay, also when the process is killed.
 // Its progress window has Cancel, looked at between counties: Cancel (or

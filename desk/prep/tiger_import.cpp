@@ -495,14 +495,10 @@ import_outcome import_tiger(tiger_import_kind kind, const std::string& chosen_fi
         const fs::path chosen(chosen_file);
         files = county_files_in(chosen.has_parent_path() ? chosen.parent_path().string() : std::string());
     }
-    import_outcome outcome = import_outcome::failed;
-    if (files.empty()) {
+    if (files.empty())
         ui.show_message("No *.BW1 files in current directory\n");
-        report += "Import failed; the map is unchanged.\r\n";
-    } else {
-        outcome = import_counties(files, tiger_dir, kind == tiger_import_kind::append_all_in_directory, layers, report,
-                                  ui, county_threads);
-    }
+    const import_outcome outcome = import_counties(files, tiger_dir, kind == tiger_import_kind::append_all_in_directory,
+                                                   layers, report, ui, county_threads);
     for (street_list& list : layers)
         list.clear();
     return outcome;

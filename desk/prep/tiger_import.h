@@ -104,8 +104,8 @@ unsigned default_county_threads();
 // folder are read on county_threads threads and written in order, as one
 // thread would.
 import_outcome import_tiger(tiger_import_kind kind, const std::string& chosen_file, const std::string& tiger_dir,
-                  street_layers& layers, std::string& report, user_interaction& ui,
-                  unsigned county_threads = default_county_threads());
+                            street_layers& layers, std::string& report, user_interaction& ui,
+                            unsigned county_threads = default_county_threads());
 
 // A whole Import Tiger County command: file chooser, import (with Cancel
 // in its progress window), report dialog, and the working lists emptied.

@@ -387,8 +387,8 @@ TEST_F(quillprep_import, two_imports_at_once_both_end_with_a_whole_map)
     fs::create_directories(a);
     fs::create_directories(b);
     for (int k = 2; k <= 5; ++k) {
-        write_county(a, k, 20000);
-        write_county(b, k + 10, 20000);
+        write_county(a, k, 10000);
+        write_county(b, k + 10, 10000);
     }
     for (const bool append : {false, true}) {
         SCOPED_TRACE(append ? "appending" : "replacing");

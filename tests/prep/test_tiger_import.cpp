@@ -416,6 +416,24 @@ void expect_only_layer_files(const test::temp_dir& dir)
         EXPECT_EQ(entry.path().extension(), ".binary") << entry.path();
 }
 
+// A map whose layer files hold "earlier", as an import that fails or is
+// cancelled must leave them.
+struct earlier_map {
+    test::temp_dir dir;
+    std::string before;
+    earlier_map()
+    {
+        for (int k = 1; k <= layer_count; ++k)
+            test::write_file_bytes(dir.file(layer_file_name(k)), "earlier");
+        before = layer_bytes(dir);
+    }
+    void expect_unchanged() const
+    {
+        EXPECT_EQ(layer_bytes(dir), before);
+        expect_only_layer_files(dir);
+    }
+};
+
 TEST(tiger_import, replaces_appends_and_keeps_layer_files)
 {
     county_files files;
@@ -507,18 +525,14 @@ TEST(tiger_import, a_county_that_cannot_be_read_fails_the_import_and_leaves_the_
         for (const bool append : {false, true}) {
             for (unsigned threads : {1u, 4u}) {
                 SCOPED_TRACE(testing::Message() << r.what << (append ? ", appending, " : ", ") << threads << " threads");
-                test::temp_dir out;
-                for (int k = 1; k <= layer_count; ++k)
-                    test::write_file_bytes(out.file(layer_file_name(k)), "earlier");
-                const std::string before = layer_bytes(out);
+                const earlier_map map;
                 test::scripted_interaction ui;
                 street_layers layers;
                 std::string report;
-                EXPECT_EQ(import_counties(r.files, out.dir(), append, layers, report, ui, threads),
+                EXPECT_EQ(import_counties(r.files, map.dir.dir(), append, layers, report, ui, threads),
                           import_outcome::failed);
                 EXPECT_EQ(ui.messages, (std::vector<std::string>{r.message}));
-                EXPECT_EQ(layer_bytes(out), before);
-                expect_only_layer_files(out);
+                map.expect_unchanged();
                 size_t counties = 0;
                 for (size_t at = report.find("Long "); at != std::string::npos; at = report.find("Long ", at + 1))
                     ++counties;
@@ -543,18 +557,14 @@ TEST(tiger_import, cancel_between_counties_leaves_the_map)
     for (int polls = 1; polls <= 4; ++polls) {
         for (unsigned threads : {1u, 4u}) {
             SCOPED_TRACE(testing::Message() << "Cancel at poll " << polls << ", " << threads << " threads");
-            test::temp_dir out;
-            for (int k = 1; k <= layer_count; ++k)
-                test::write_file_bytes(out.file(layer_file_name(k)), "earlier");
-            const std::string before = layer_bytes(out);
+            const earlier_map map;
             test::scripted_interaction ui;
             ui.cancel_after_polls = polls;
             street_layers layers;
             std::string report;
-            EXPECT_EQ(import_counties(files, out.dir(), false, layers, report, ui, threads),
+            EXPECT_EQ(import_counties(files, map.dir.dir(), false, layers, report, ui, threads),
                       import_outcome::cancelled);
-            EXPECT_EQ(layer_bytes(out), before);
-            expect_only_layer_files(out);
+            map.expect_unchanged();
             EXPECT_TRUE(report.ends_with("Import cancelled; the map is unchanged.\r\n")) << report;
         }
     }
@@ -568,23 +578,19 @@ TEST(tiger_import, running_out_of_memory_while_reading_leaves_the_map)
     county_files files;
     test::write_file_bytes(files.bw1(), county.chains);
     test::write_file_bytes(files.dir.file("county.BW2"), county.shapes);
-    test::temp_dir out;
-    for (int k = 1; k <= layer_count; ++k)
-        test::write_file_bytes(out.file(layer_file_name(k)), "earlier");
-    const std::string before = layer_bytes(out);
+    const earlier_map map;
     test::scripted_interaction ui;
     street_layers layers;
     std::string report;
     // Past the reader's buffer: the chains' storage is the first this large.
     test::fail_allocation(0, 512 * 1024);
-    const bool done = import_county(files.bw1(), out.dir(), layers, report, false, ui);
+    const bool done = import_county(files.bw1(), map.dir.dir(), layers, report, false, ui);
     EXPECT_TRUE(test::allocation_failed());
     test::fail_allocation(-1);
     EXPECT_FALSE(done);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Out of Memory"}));
     EXPECT_TRUE(report.ends_with("Import failed; the map is unchanged.\r\n")) << report;
-    EXPECT_EQ(layer_bytes(out), before);
-    expect_only_layer_files(out);
+    map.expect_unchanged();
 }
 
 TEST(tiger_import, directory_commands_take_every_county_file)
