@@ -40,7 +40,8 @@ constexpr size_t temporary_suffix_length = 1 + 8 + 4;
 
 bool is_temporary_of(const std::string& name, const std::string& target_name)
 {
-    if (name.size() != target_name.size() + temporary_suffix_length || name.compare(0, target_name.size(), target_name) != 0)
+    if (name.size() != target_name.size() + temporary_suffix_length ||
+        name.compare(0, target_name.size(), target_name) != 0)
         return false;
     const size_t at = target_name.size();
     if (name[at] != '.' || name.compare(at + 9, 4, ".tmp") != 0)

@@ -524,7 +524,8 @@ TEST(tiger_import, a_county_that_cannot_be_read_fails_the_import_and_leaves_the_
     for (const row& r : rows) {
         for (const bool append : {false, true}) {
             for (unsigned threads : {1u, 4u}) {
-                SCOPED_TRACE(testing::Message() << r.what << (append ? ", appending, " : ", ") << threads << " threads");
+                SCOPED_TRACE(testing::Message() << r.what << (append ? ", appending, " : ", ") << threads
+                                                << " threads");
                 const earlier_map map;
                 test::scripted_interaction ui;
                 street_layers layers;
