@@ -147,8 +147,8 @@ void import_folder(const county_folder& in, const fs::path& out_dir, unsigned th
     silent_interaction ui;
     street_layers layers;
     std::string report;
-    if (!import_tiger(tiger_import_kind::all_in_directory, (in.dir / "county10.bw1").string(),
-                      out_dir.string() + "/", layers, report, ui, threads))
+    if (import_tiger(tiger_import_kind::all_in_directory, (in.dir / "county10.bw1").string(),
+                     out_dir.string() + "/", layers, report, ui, threads) != import_outcome::done)
         state.SkipWithError("import failed");
 }
 

@@ -19,6 +19,7 @@ void cancel_on_interrupt()
     // The handler is used once; the next Ctrl+C gets the default action.
     action.sa_flags = SA_RESETHAND | SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 bool interrupt_requested() { return interrupted != 0; }

@@ -197,17 +197,6 @@ bool binary_writer::write(const void* data, size_t n)
     return good_;
 }
 
-bool binary_writer::start_writeback()
-{
-    if (!file_ || std::fflush(file_) != 0) {
-        good_ = false;
-        return false;
-    }
-    // Only a hint: a file system that cannot start early writes it later.
-    start_writing_back(file_);
-    return good_;
-}
-
 int64_t binary_writer::position() const
 {
     return file_ ? std::ftell(file_) : -1;

@@ -88,11 +88,6 @@ public:
     bool is_open() const { return file_ != nullptr; }
 
     bool write(const void* data, size_t n);
-    // Hands what was written to the system and has it start writing it to
-    // disk without waiting for that, as a file system does anyway when a
-    // new file replaces an old one by rename; started here, it does not
-    // hold up the rename. False when the flush failed.
-    bool start_writeback();
     int64_t position() const;
     // Whether every write so far succeeded.
     bool good() const { return good_; }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -192,18 +193,32 @@ bool rewrite_with(const std::string& to, const std::string& from)
     return ok;
 }
 
+int lock_folder(const std::string& folder, bool& busy)
+{
+    busy = false;
+    int fd;
+    do
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        busy = errno == EWOULDBLOCK;
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return -1;
+    }
+    return fd;
+}
+
 std::string last_error_text()
 {
     return std::strerror(errno);
-}
-
-void start_writing_back(std::FILE* file)
-{
-#if defined(__linux__)
-    ::sync_file_range(fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
-#else
-    (void)file;
-#endif
 }
 
 unsigned processor_count()

@@ -1,7 +1,7 @@
 #pragma once
 // The system's calls that the core's readers and writers use: files opened
-// by descriptor and read at an offset, whole files mapped into memory, early
-// write-back and syncing, files created afresh, the number of processors,
+// by descriptor and read at an offset, whole files mapped into memory,
+// syncing, files created afresh, folder locks, the number of processors,
 // the size of memory, the local time and the names of threads. POSIX here; a
 // Windows build puts its own calls behind the same functions.
 #include <cstddef>
@@ -75,12 +75,13 @@ bool sync_path(const std::string& path);
 // identity: every hard link shows the new bytes) and syncs it; false on an
 // error.
 bool rewrite_with(const std::string& to, const std::string& from);
+// Takes an advisory lock on a folder that only one open of it at a time can
+// hold; answers the descriptor that holds it (close_file gives it back, as
+// does the end of the process), or -1 with busy set when another holds it
+// and clear when the folder cannot be opened.
+int lock_folder(const std::string& folder, bool& busy);
 // The last system error as words ("No space left on device").
 std::string last_error_text();
-
-// Asks the system to start writing what was flushed to the stream's file to
-// disk, without waiting for it; a hint that does nothing where unsupported.
-void start_writing_back(std::FILE* file);
 
 // The processors this process may run on (at least 1).
 unsigned processor_count();

@@ -1,6 +1,7 @@
 #include "platform/replacing_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <random>
 
@@ -28,6 +29,27 @@ std::string folder_of(const std::string& path)
 {
     const fs::path parent = fs::path(path).parent_path();
     return parent.empty() ? std::string(".") : parent.string();
+}
+
+// A temporary file is named after its target: "<target>.<8 hex digits>.tmp".
+std::string temporary_name(const std::string& target, unsigned number)
+{
+    return target + format_text(".%08x.tmp", number);
+}
+constexpr size_t temporary_suffix_length = 1 + 8 + 4;
+
+bool is_temporary_of(const std::string& name, const std::string& target_name)
+{
+    if (name.size() != target_name.size() + temporary_suffix_length ||
+        name.compare(0, target_name.size(), target_name) != 0)
+        return false;
+    const size_t at = target_name.size();
+    if (name[at] != '.' || name.compare(at + 9, 4, ".tmp") != 0)
+        return false;
+    for (size_t i = at + 1; i < at + 9; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -65,7 +87,7 @@ bool replacing_file::start(const std::string& path, bool open_writer)
     // because only a rename within one file system replaces in one step.
     std::random_device seed;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = target_ + format_text(".%08x.tmp", unsigned(seed()));
+        const std::string candidate = temporary_name(target_, unsigned(seed()));
         bool exists = false;
         if (!create_empty_file(candidate, exists)) {
             if (exists)
@@ -94,7 +116,7 @@ bool replacing_file::finish()
     // The new file is on disk before any name points to it.
     if (!sync_path(write_path_))
         return fail(last_error_text());
-    if (mode_ == mode::replace && !copy_permissions(target_, write_path_))
+    if (!copy_permissions(target_, write_path_))
         return fail(last_error_text());
     return finished_ = true;
 }
@@ -103,24 +125,21 @@ bool replacing_file::install()
 {
     if (!finished_)
         return false;
-    bool ok = true;
-    if (mode_ == mode::replace) {
-        std::error_code error;
-        fs::rename(write_path_, target_, error);
-        if (error) {
-            ok = fail(error.message());
-        } else {
-            write_path_.clear();
-            // The rename itself is on disk once the folder is.
-            sync_path(folder_of(target_));
-        }
-    } else if (mode_ == mode::rewrite_linked) {
-        ok = rewrite_with(target_, write_path_) || fail(last_error_text());
+    if (mode_ != mode::in_place) {
+        std::string why;
+        if (!put_in_place(write_path_, target_, mode_ == mode::rewrite_linked, why))
+            return fail(why);
+        write_path_.clear();
     }
-    if (!ok)
-        return false;
     abandon();
     return true;
+}
+
+void replacing_file::release()
+{
+    if (finished_ && mode_ != mode::in_place)
+        write_path_.clear();
+    abandon();
 }
 
 bool replacing_file::commit()
@@ -145,6 +164,41 @@ void replacing_file::abandon()
     mode_ = mode::none;
     finished_ = false;
     write_path_.clear();
+}
+
+bool put_in_place(const std::string& temporary, const std::string& target, bool rewrite, std::string& why)
+{
+    if (rewrite) {
+        if (!rewrite_with(target, temporary)) {
+            why = last_error_text();
+            return false;
+        }
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return true;
+    }
+    std::error_code error;
+    fs::rename(temporary, target, error);
+    if (error) {
+        why = error.message();
+        return false;
+    }
+    // The rename itself is on disk once the folder is.
+    sync_path(folder_of(target));
+    return true;
+}
+
+void remove_temporaries_of(const std::string& path)
+{
+    const fs::path target(followed(path));
+    const std::string name = target.filename().string();
+    std::error_code error;
+    for (fs::directory_iterator it(folder_of(target.string()), error), end; !error && it != end; it.increment(error)) {
+        if (is_temporary_of(it->path().filename().string(), name)) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
 }
 
 bool copy_file_into_place(const std::string& source, const std::string& target, std::string& why)

@@ -47,6 +47,9 @@ public:
     // puts it in place.
     bool finish();
     bool install();
+    // After finish(): forgets the temporary file without removing it, for a
+    // journal that names it to put in place (replacing_file_set).
+    void release();
     // The file that is replaced (a link followed).
     const std::string& target() const { return target_; }
 
@@ -65,6 +68,17 @@ private:
     bool finished_ = false;
     bool writing_ = false;  // writer() is open on write_path()
 };
+
+// Puts a finished temporary file in place of target, as install() does: by
+// one rename and a sync of the folder, or when rewrite is set by writing its
+// bytes over target (which keeps its hard links) and removing it. False (why
+// says why) when that fails; the temporary file then stays.
+bool put_in_place(const std::string& temporary, const std::string& target, bool rewrite, std::string& why);
+
+// Removes the temporary files that writers of path which were killed before
+// they finished left beside it (a link followed). Only for a caller that
+// knows nobody is writing path meanwhile.
+void remove_temporaries_of(const std::string& path);
 
 // Copies the regular file source over target through a replacing_file;
 // false (why says why) when source is not a regular file or any step fails.

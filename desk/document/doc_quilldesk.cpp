@@ -9,7 +9,9 @@
 #include "desk/routes/route_search.h"
 #include "desk/routes/trail_file.h"
 #include "desk/serial/serial_port.h"
+#include "platform/folder_lock.h"
 #include "platform/install_paths.h"
+#include "platform/replacing_file_set.h"
 
 namespace quill {
 
@@ -101,6 +103,7 @@ bool doc_quilldesk::on_save_document(const std::string& path)
 
 void doc_quilldesk::open_county_index()
 {
+    finish_interrupted_import();
     std::string error_text;
     bool loaded;
     {
@@ -109,6 +112,18 @@ void doc_quilldesk::open_county_index()
     }
     if (!loaded)
         ui_.show_errors("Indices", "", error_text);
+}
+
+void doc_quilldesk::finish_interrupted_import()
+{
+    // An import at work holds the lock and finishes its change itself.
+    const std::string folder = settings_.tiger_dir.empty() ? std::string(".") : settings_.tiger_dir;
+    folder_lock lock;
+    if (!lock.try_lock(folder))
+        return;
+    std::string why;
+    if (!complete_interrupted_change(folder, why))
+        ui_.show_message("The last import into " + folder + " was interrupted and cannot be completed: " + why);
 }
 
 void doc_quilldesk::load_view(const geo_box& box, const std::string* prior_errors)

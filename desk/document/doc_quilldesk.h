@@ -109,6 +109,8 @@ public:
     bool on_save_document(const std::string& path);
 
     // Loading (the view box is the one the streets are matched against).
+    // An import that was killed while it put its layer files in place is
+    // completed first, so that the map is a whole one.
     void open_county_index();
     // The outline file the settings choose (none for state_boundaries 0).
     void load_outlines(std::string& error_text);
@@ -175,6 +177,7 @@ public:
     const quill_settings& settings() const { return settings_; }
 
 private:
+    void finish_interrupted_import();
     void reload_and_update();
     enum class scroll_axis { x, y };
     // The four scroll commands; sign +1 is east or north, -1 west or south.

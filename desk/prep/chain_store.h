@@ -51,11 +51,11 @@ public:
     // Inserts a new chain: joined with the first kept record (in list order)
     // that is a candidate and meets a case. In cases a and c the result goes
     // to the end of the list, in b and d the kept record stays where it is.
-    // Answers whether it was joined.
+    // Answers whether it was joined. Throws std::bad_alloc, leaving the
+    // store as it was, when memory runs out.
     virtual bool insert(std::unique_ptr<tiger_record> record) = 0;
     // insert() for a chain as read (a store may spare making its record
-    // when it joins a kept one). Throws std::bad_alloc, leaving the store
-    // as it was, when memory runs out.
+    // when it joins a kept one), with the same promise.
     virtual bool insert_chain(const chain_fields& chain) { return insert(make_chain_record(chain)); }
     // One combine pass over the list; answers the number of joins.
     virtual long combine_pass() = 0;

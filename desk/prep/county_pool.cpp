@@ -7,9 +7,11 @@
 #include <mutex>
 #include <new>
 
-#include "platform/work_pool.h"
+#include "common/text_format.h"
 #include "desk/prep/deferred_interaction.h"
+#include "desk/prep/layer_change.h"
 #include "desk/prep/tiger_import.h"
+#include "platform/work_pool.h"
 
 namespace quill {
 
@@ -120,39 +122,111 @@ private:
 
 }  // namespace
 
-bool import_counties(const std::vector<std::string>& files, const std::string& tiger_dir, bool append,
-                     street_layers& layers, std::string& report, user_interaction& ui, unsigned threads)
+namespace {
+
+// The last line of the report: what the import did.
+std::string outcome_line(import_outcome outcome, size_t counties, const std::string& tiger_dir, bool append,
+                         bool left_for_completion)
 {
-    bool ok = true;
-    // The first county that could be read replaces the layer files; one
-    // that could not leaves them alone, so the next must not append to what
-    // was there before.
-    auto count = [&](county_result result) {
-        if (result != county_result::written)
-            ok = false;
-        if (result != county_result::not_read)
-            append = true;
-    };
-    if (threads < 2 || files.size() < 2) {
-        for (const std::string& file : files)
-            count(import_county_as(file, tiger_dir, layers, report, append, ui));
-        return ok;
+    switch (outcome) {
+    case import_outcome::done:
+        return format_text("%zu %s imported into %s: the layer files %s.\r\n", counties,
+                           counties == 1 ? "county" : "counties", tiger_dir.empty() ? "." : tiger_dir.c_str(),
+                           append ? "were added to" : "were replaced");
+    case import_outcome::cancelled: return "Import cancelled; the map is unchanged.\r\n";
+    case import_outcome::failed: break;
     }
-    county_pool pool(files, std::min<unsigned>(threads, unsigned(files.size())));
+    return left_for_completion
+               ? "Import failed part way; the rest of it is put in place when the map is next opened.\r\n"
+               : "Import failed; the map is unchanged.\r\n";
+}
+
+// Writes the counties in file order into the change, prepare(k, encoded)
+// giving county k (false when it could not be read whole: it said why).
+template <class Prepare>
+import_outcome write_counties(const std::vector<std::string>& files, layer_change& change, std::string& report,
+                              user_interaction& ui, progress_sink& progress, Prepare prepare)
+{
     for (size_t k = 0; k < files.size(); ++k) {
-        county_job& job = pool.wait_for(k);
-        if (job.failure)
-            std::rethrow_exception(job.failure);
-        job.ui.replay(ui);
-        report += job.report;
-        if (!job.read)
-            count(county_result::not_read);
-        else
-            count(write_encoded_layers(tiger_dir, job.encoded, append, report, ui) ? county_result::written
-                                                                                  : county_result::write_failed);
-        pool.finish(k);
+        if (progress.poll())
+            return import_outcome::cancelled;
+        progress.set_status(format_text("Importing %s (%zu of %zu)", files[k].c_str(), k + 1, files.size()));
+        encoded_layers county;
+        if (!prepare(k, county))
+            return import_outcome::failed;
+        std::string why;
+        if (!change.add(county, why)) {
+            ui.show_message(why);
+            return import_outcome::failed;
+        }
+        report_forms(county, report);
     }
-    return ok;
+    return progress.poll() ? import_outcome::cancelled : import_outcome::done;
+}
+
+import_outcome import_into(const std::vector<std::string>& files, const std::string& tiger_dir, bool append,
+                           layer_change& change, street_layers& layers, std::string& report, user_interaction& ui,
+                           progress_sink& progress, unsigned threads, chain_store* store)
+{
+    // Nothing to import must not leave empty layer files behind.
+    if (files.empty())
+        return import_outcome::failed;
+    std::string why;
+    for (const std::string& file : files) {
+        if (!check_county_file(file, why)) {
+            ui.show_message(why);
+            return import_outcome::failed;
+        }
+    }
+    switch (change.begin(tiger_dir, append, progress, why)) {
+    case layer_change::start::ready: break;
+    case layer_change::start::cancelled: return import_outcome::cancelled;
+    case layer_change::start::failed: ui.show_message(why); return import_outcome::failed;
+    }
+    import_outcome outcome;
+    if (store || threads < 2 || files.size() < 2) {
+        outcome = write_counties(files, change, report, ui, progress, [&](size_t k, encoded_layers& county) {
+            return prepare_county(files[k], layers, report, ui, store, county);
+        });
+    } else {
+        county_pool pool(files, std::min<unsigned>(threads, unsigned(files.size())));
+        outcome = write_counties(files, change, report, ui, progress, [&](size_t k, encoded_layers& county) {
+            county_job& job = pool.wait_for(k);
+            job.ui.replay(ui);
+            report += job.report;
+            if (job.failure)
+                std::rethrow_exception(job.failure);
+            const bool read = job.read;
+            county = std::move(job.encoded);
+            pool.finish(k);
+            return read;
+        });
+    }
+    if (outcome == import_outcome::done && !change.commit(why)) {
+        ui.show_message(why);
+        outcome = import_outcome::failed;
+    }
+    return outcome;
+}
+
+}  // namespace
+
+import_outcome import_counties(const std::vector<std::string>& files, const std::string& tiger_dir, bool append,
+                               street_layers& layers, std::string& report, user_interaction& ui, unsigned threads,
+                               chain_store* store)
+{
+    const std::unique_ptr<progress_sink> progress = ui.open_progress(true);
+    layer_change change;
+    import_outcome outcome;
+    try {
+        outcome = import_into(files, tiger_dir, append, change, layers, report, ui, *progress, threads, store);
+    } catch (const std::bad_alloc&) {
+        // A county or the change could not be held: the new files go.
+        ui.show_message("Out of Memory");
+        outcome = import_outcome::failed;
+    }
+    report += outcome_line(outcome, files.size(), tiger_dir, append, change.left_for_completion());
+    return outcome;
 }
 
 }  // namespace quill

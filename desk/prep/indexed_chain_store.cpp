@@ -109,9 +109,12 @@ struct end_key_hash {
 // segment, two nodes) joining a kept record is kept as a piece of a few
 // words and its record freed at once; the first chain of a kept record, or
 // any other, stays a record of its own until then.
+//
+// An insert first makes room for all it may add (a piece, a slot, the lists
+// of its end nodes, the record it keeps); past that point nothing it does
+// allocates, so running out of memory leaves the store as it was.
 class indexed_chain_store final : public chain_store {
 public:
-    ~indexed_chain_store() override;
     void expect(size_t chains) override;
     bool insert(std::unique_ptr<tiger_record> record) override;
     bool insert_chain(const chain_fields& f) override;
@@ -134,7 +137,7 @@ private:
     };
 
     // The earliest kept record a new chain joins, and the lists of its end
-    // nodes (null where none is).
+    // nodes.
     struct partner {
         uint32_t slot = none;
         uint32_t* at_first = nullptr;
@@ -148,6 +151,9 @@ private:
     template <class Record, class TakeFields, class Piece>
     bool add_new(uint32_t group, geo_point bf, geo_point bl, bool reversible, Record make_record,
                  TakeFields take_fields, Piece make_piece);
+    // Room for one more slot and piece, so that adding them cannot throw.
+    void make_room();
+    // The lists of a new chain's end nodes, made (empty) where absent.
     join_case partner_of(uint32_t group, const geo_point& bf, const geo_point& bl, bool reversible, partner& p);
     // After the last join: puts the records together and indexes their
     // segments by TLID.
@@ -157,13 +163,11 @@ private:
     // kept record at slot found, in that case.
     void join_kept(uint32_t found, uint32_t added, join_case how, uint32_t group, bool reversible,
                    const geo_point& bf, const geo_point& bl, uint32_t* at_first, uint32_t* at_last);
-    // The list of the end node, or null.
-    uint32_t* find_end(uint32_t group, const geo_point& p);
-    // The same, adding the end node when absent.
+    // The list of the end node, added (empty) when absent.
     uint32_t* add_end(uint32_t group, const geo_point& p);
     // The lists of the ends can be given when known (null otherwise),
     // saving their look-up.
-    uint32_t append_slot(tiger_record* record, uint32_t group, uint32_t* first_list = nullptr,
+    uint32_t append_slot(std::unique_ptr<tiger_record> record, uint32_t group, uint32_t* first_list = nullptr,
                          uint32_t* last_list = nullptr);
     void link(uint32_t slot, uint32_t* first_list = nullptr, uint32_t* last_list = nullptr);
     void unlink(uint32_t slot);
@@ -187,7 +191,7 @@ private:
     };
     // A piece of the record; a plain chain that is not to be kept is taken
     // into the piece and freed.
-    uint32_t add_piece(tiger_record* record, bool keep);
+    uint32_t add_piece(std::unique_ptr<tiger_record> record, bool keep);
     uint32_t add_plain_piece(const geo_point& from, const geo_point& to, int32_t tlid);
     void reverse(rope& r);
     // Puts the record's pieces together in the owner's record.
@@ -203,11 +207,11 @@ private:
     }
 
     struct piece {
-        tiger_record* record;  // owned; null for a plain chain taken in
-        geo_point from, to;    // a plain chain's nodes
-        int32_t tlid;          // and its segment's TLID
-        uint32_t next;         // the next piece of its record, or none
-        bool backward;         // runs against the chain as read
+        std::unique_ptr<tiger_record> record;  // null for a plain chain taken in
+        geo_point from, to;                    // a plain chain's nodes
+        int32_t tlid;                          // and its segment's TLID
+        uint32_t next;                         // the next piece of its record, or none
+        bool backward;                         // runs against the chain as read
     };
     std::vector<piece> pieces_;
     std::vector<rope> ropes_;  // per slot
@@ -237,12 +241,6 @@ private:
     bool segments_indexed_ = false;
 };
 
-indexed_chain_store::~indexed_chain_store()
-{
-    for (const piece& p : pieces_)
-        delete p.record;
-}
-
 void indexed_chain_store::expect(size_t chains)
 {
     slots_.reserve(chains);
@@ -257,25 +255,16 @@ uint32_t indexed_chain_store::group_of(const group_key& key)
     return groups_.try_emplace(key, uint32_t(groups_.size())).first->second;
 }
 
-uint32_t* indexed_chain_store::find_end(uint32_t group, const geo_point& p)
-{
-    const auto it = ends_.find({group, p});
-    return it == ends_.end() ? nullptr : &it->second;
-}
-
 uint32_t* indexed_chain_store::add_end(uint32_t group, const geo_point& p)
 {
     return &ends_.try_emplace({group, p}, none).first->second;
 }
 
-uint32_t indexed_chain_store::add_piece(tiger_record* record, bool keep)
+uint32_t indexed_chain_store::add_piece(std::unique_ptr<tiger_record> record, bool keep)
 {
-    if (!keep && plain(*record)) {
-        const uint32_t index = add_plain_piece(record->nodes[0], record->nodes[1], record->segments[0].tlid);
-        delete record;
-        return index;
-    }
-    pieces_.push_back({record, {}, {}, 0, none, false});
+    if (!keep && plain(*record))
+        return add_plain_piece(record->nodes[0], record->nodes[1], record->segments[0].tlid);
+    pieces_.push_back({std::move(record), {}, {}, 0, none, false});
     return uint32_t(pieces_.size() - 1);
 }
 
@@ -283,6 +272,26 @@ uint32_t indexed_chain_store::add_plain_piece(const geo_point& from, const geo_p
 {
     pieces_.push_back({nullptr, from, to, tlid, none, false});
     return uint32_t(pieces_.size() - 1);
+}
+
+namespace {
+
+// Room for one more element, growing as push_back would.
+template <class Vector>
+void reserve_one(Vector& v)
+{
+    if (v.size() == v.capacity())
+        v.reserve(std::max<size_t>(16, v.capacity() * 2));
+}
+
+}  // namespace
+
+void indexed_chain_store::make_room()
+{
+    reserve_one(pieces_);
+    reserve_one(ropes_);
+    reserve_one(slots_);
+    reserve_one(links_);
 }
 
 void indexed_chain_store::reverse(rope& r)
@@ -300,19 +309,20 @@ void indexed_chain_store::reverse(rope& r)
     assembled_ = false;
 }
 
-uint32_t indexed_chain_store::append_slot(tiger_record* record, uint32_t group, uint32_t* first_list,
-                                          uint32_t* last_list)
+uint32_t indexed_chain_store::append_slot(std::unique_ptr<tiger_record> record, uint32_t group,
+                                          uint32_t* first_list, uint32_t* last_list)
 {
     const uint32_t slot = uint32_t(slots_.size());
-    const uint32_t first = add_piece(record, true);
+    tiger_record* const kept = record.get();
+    const uint32_t first = add_piece(std::move(record), true);
     ropes_.push_back({first, first, first});
-    slots_.push_back(record);
+    slots_.push_back(kept);
     links& l = links_.emplace_back();
     l.group = group;
     if (group != none) {
-        l.reversible = reversible_class(record->cfcc);
-        l.end[0] = record->nodes.front();
-        l.end[1] = record->nodes.back();
+        l.reversible = reversible_class(kept->cfcc);
+        l.end[0] = kept->nodes.front();
+        l.end[1] = kept->nodes.back();
     }
     ++live_;
     link(slot, first_list, last_list);
@@ -410,26 +420,28 @@ join_case indexed_chain_store::case_of(uint32_t slot, const geo_point& first, co
 }
 
 // A new chain B (by its end nodes, in a group): the earliest kept record
-// it joins and how, with the lists of B's end nodes.
+// it joins and how, with the lists of B's end nodes. An empty list is no
+// partner, so making them here changes nothing that can be seen.
 join_case indexed_chain_store::partner_of(uint32_t group, const geo_point& bf, const geo_point& bl,
                                           bool reversible, partner& p)
 {
-    p.at_first = find_end(group, bf);
-    p.at_last = find_end(group, bl);
+    p.at_first = add_end(group, bf);
+    p.at_last = add_end(group, bl);
     p.slot = earliest_partner(p.at_first, p.at_last, reversible, none);
     return p.slot == none ? join_case::none : case_of(p.slot, bf, bl, reversible);
 }
 
 bool indexed_chain_store::insert(std::unique_ptr<tiger_record> record)
 {
+    make_room();
     if (!has_name(record->name) || record->nodes.empty()) {
-        append_slot(record.release(), none);
+        append_slot(std::move(record), none);
         return false;
     }
     return add_new(
         group_of(key_of(record->name, record->cfcc, record->feature_type)), record->nodes.front(),
-        record->nodes.back(), reversible_class(record->cfcc), [&] { return record.release(); },
-        [&](tiger_record& kept) { kept.take_fields_of(*record); }, [&] { return add_piece(record.release(), false); });
+        record->nodes.back(), reversible_class(record->cfcc), [&] { return std::move(record); },
+        [&](tiger_record& kept) { kept.take_fields_of(*record); }, [&] { return add_piece(std::move(record), false); });
 }
 
 // insert() for a chain as read, making no record for it when it joins a
@@ -438,12 +450,15 @@ bool indexed_chain_store::insert_chain(const chain_fields& f)
 {
     if (!has_name(f.name))
         return chain_store::insert_chain(f);
+    make_room();
     return add_new(
         group_of(key_of(f.name, f.cfcc, f.feature_type)), f.from, f.to, reversible_class(f.cfcc),
-        [&] { return make_chain_record(f).release(); }, [&](tiger_record& kept) { kept.take_fields_of(f); },
+        [&] { return make_chain_record(f); }, [&](tiger_record& kept) { kept.take_fields_of(f); },
         [&] { return add_plain_piece(f.from, f.to, f.tlid); });
 }
 
+// Everything that may throw comes before the first change: the group, the
+// end node lists, the record to keep; make_room() was called before.
 template <class Record, class TakeFields, class Piece>
 bool indexed_chain_store::add_new(uint32_t group, geo_point bf, geo_point bl, bool reversible, Record make_record,
                                   TakeFields take_fields, Piece make_piece)
@@ -451,8 +466,9 @@ bool indexed_chain_store::add_new(uint32_t group, geo_point bf, geo_point bl, bo
     partner p;
     const join_case how = partner_of(group, bf, bl, reversible, p);
     if (how == join_case::none) {
+        std::unique_ptr<tiger_record> record = make_record();
         // It met every kept record already: only a later one can join it.
-        links_[append_slot(make_record(), group, p.at_first, p.at_last)].settled = true;
+        links_[append_slot(std::move(record), group, p.at_first, p.at_last)].settled = true;
         return false;
     }
     // Where B comes first, the joined record is A's with B's fields.
@@ -554,7 +570,7 @@ long indexed_chain_store::combine_pass()
 void indexed_chain_store::assemble(uint32_t slot)
 {
     rope& r = ropes_[slot];
-    tiger_record* owner = pieces_[r.owner].record;
+    tiger_record* owner = pieces_[r.owner].record.get();
     if (r.head == r.tail && !pieces_[r.head].backward)
         return;
     scratch_nodes_.clear();
@@ -590,8 +606,9 @@ void indexed_chain_store::assemble(uint32_t slot)
                 scratch_nodes_.push_back(chain.nodes[k]);
         }
     }
+    // The nodes first: only their copy may throw, and then nothing changed.
     owner->nodes.assign(scratch_nodes_.data(), scratch_nodes_.size());
-    owner->segments = scratch_segments_;
+    owner->segments.swap(scratch_segments_);
     owner->min_x = min_x;
     owner->min_y = min_y;
     owner->max_x = max_x;
@@ -599,15 +616,12 @@ void indexed_chain_store::assemble(uint32_t slot)
     for (uint32_t p = r.head; p != none;) {
         piece& x = pieces_[p];
         const uint32_t next = x.next;
-        if (x.record != owner) {
-            delete x.record;
-            x.record = nullptr;
-        }
+        if (x.record.get() != owner)
+            x.record.reset();
         x.next = none;
         x.backward = false;
         p = next;
     }
-    pieces_[r.owner].record = owner;
     r = {r.owner, r.owner, r.owner};
 }
 
@@ -639,15 +653,10 @@ bool indexed_chain_store::take_records(std::vector<std::unique_ptr<tiger_record>
     assemble_all();
     out.clear();
     out.reserve(live_);
-    for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
-        if (slots_[slot]) {
-            out.emplace_back(slots_[slot]);
-            pieces_[ropes_[slot].owner].record = nullptr;
-        }
-    }
-    for (const piece& p : pieces_)
-        delete p.record;  // none are left: every piece is part of a kept record
-    pieces_.clear();
+    for (uint32_t slot = 0; slot < slots_.size(); ++slot)
+        if (slots_[slot])
+            out.push_back(std::move(pieces_[ropes_[slot].owner].record));
+    pieces_.clear();  // no record is left in them: every piece is part of a kept record
     ropes_.clear();
     assembled_ = true;
     slots_.clear();

@@ -86,6 +86,8 @@ bool text_line_reader::read(std::string_view& text, size_t max_chars)
         return false;
     const char* pos = buffer_.data() + pos_;
     text = cut_text_piece(pos, pos + available, max_chars);
+    // The piece is followed by its line end where that was passed over too.
+    ended_line_ = pos != text.data() + text.size();
     pos_ = size_t(pos - buffer_.data());
     return true;
 }

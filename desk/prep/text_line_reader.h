@@ -26,6 +26,9 @@ public:
     // The next piece of at most max_chars characters; false at the end of
     // the file. The text stays valid until the next call.
     bool read(std::string_view& text, size_t max_chars);
+    // Whether the last piece read ended its line: its line end followed it.
+    // A shorter piece that did not ended the file.
+    bool ended_line() const { return ended_line_; }
     // The next line, cut to max_chars characters: the rest of a longer line
     // is passed over with its line end. False at the end of the file.
     bool read_line(std::string_view& text, size_t max_chars);
@@ -40,6 +43,7 @@ private:
     size_t pos_ = 0;
     size_t end_ = 0;
     bool eof_ = false;
+    bool ended_line_ = false;
     std::string line_;
 };
 

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <new>
 #include <system_error>
 #include <unordered_map>
 
@@ -37,34 +36,38 @@ bool is_county_extension(const std::string& extension)
     return e == ".bw1" || e == ".rt1";
 }
 
-// Where a layer file is written before it replaces the old one.
-std::string temporary_name(const std::string& path)
+// Says why the reading of a file stopped before its end; false when it did.
+bool read_whole(const tiger_input& input, const std::string& file_name, user_interaction& ui)
 {
-    return path + ".part";
+    if (input.error().empty())
+        return true;
+    ui.show_message(file_name + ": " + input.error());
+    return false;
 }
 
 // Matches the shape points of the shape file with the store's chains, in
-// file order.
-void read_shape_points(const std::string& shape_file, chain_store& store, std::string& report, user_interaction& ui)
+// file order. False when the file cannot be read whole.
+bool read_shape_points(const std::string& shape_file, chain_store& store, std::string& report, user_interaction& ui)
 {
     long read = 0, matched = 0;
     tiger_input input;
     if (!input.open(shape_file, shape_record_length)) {
         ui.show_message(format_text("Unable to open second TIGER file %s", shape_file.c_str()));
-    } else {
-        std::string_view line;
-        int32_t tlid, longitudes[10], latitudes[10];
-        while (input.next(line, ui)) {
-            ++read;
-            const int n = parse_shape_record(line, tlid, longitudes, latitudes);
-            int segment = 0;
-            if (tiger_record* record = store.find_segment(tlid, segment)) {
-                record->insert_shape_points(longitudes, latitudes, n, segment);
-                ++matched;
-            }
+        return false;
+    }
+    std::string_view line;
+    int32_t tlid, longitudes[10], latitudes[10];
+    while (input.next(line, ui)) {
+        ++read;
+        const int n = parse_shape_record(line, tlid, longitudes, latitudes);
+        int segment = 0;
+        if (tiger_record* record = store.find_segment(tlid, segment)) {
+            record->insert_shape_points(longitudes, latitudes, n, segment);
+            ++matched;
         }
     }
     report += format_text("%ld read, %ld coordinate records matched.\r\n", read, matched);
+    return read_whole(input, shape_file, ui);
 }
 
 // The records, made ready, appended to their layers as streets, answering
@@ -105,6 +108,36 @@ std::array<int, layer_count> add_roads(const std::vector<tiger_record*>& records
     return added;
 }
 
+// What keeps a file from being one of a county's two files, as a phrase
+// after the file's name; empty when nothing does. It must be a regular file
+// (nothing else is sure to end) whose first line, blank ones passed over, is
+// a record of the type; one holding no records only where that is allowed.
+std::string why_not_tiger_file(const std::string& path, size_t record_length, char type, bool may_be_empty)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error)
+        return "cannot be opened (" + error.message() + ")";
+    if (fs::is_directory(status))
+        return "is a folder";
+    if (!fs::is_regular_file(status))
+        return "is not a regular file";
+    text_line_reader in;
+    if (!in.open(path))
+        return "cannot be opened (" + last_error_text() + ")";
+    std::string_view line;
+    bool more;
+    while ((more = in.read(line, record_length + 1)) && line.empty()) {
+    }
+    if (!more)
+        return may_be_empty ? std::string() : "holds no records";
+    if (line.size() > record_length)
+        return format_text("has a first line longer than %zu characters", record_length);
+    if (line.size() != record_length || line[0] != type)
+        return format_text("does not begin with a type %c record of %zu characters", type, record_length);
+    return {};
+}
+
 // Opens the county file, saying so when it cannot be opened.
 bool open_county(tiger_input& input, const std::string& file_name, user_interaction& ui)
 {
@@ -126,8 +159,9 @@ size_t expected_chains(const std::string& file_name)
 
 // Reads the full type 1 records of an opened county into the store: only the
 // roads (CFCC "A..") unless all_chains; the rest only have their county codes
-// checked.
-void read_chain_file(tiger_input& input, const std::string& file_name, chain_store& store, bool all_chains,
+// checked. False when the file cannot be read whole; memory running out
+// throws std::bad_alloc.
+bool read_chain_file(tiger_input& input, const std::string& file_name, chain_store& store, bool all_chains,
                      std::string& report, user_interaction& ui, progress_sink& progress)
 {
     store.expect(expected_chains(file_name));
@@ -141,13 +175,7 @@ void read_chain_file(tiger_input& input, const std::string& file_name, chain_sto
             if (f.flags & chain_fields::fips_missing)
                 report_fips_missing(report, f.tlid);
         } else {
-            bool joined;
-            try {
-                joined = store.insert_chain(f);
-            } catch (const std::bad_alloc&) {
-                ui.show_message("Out of Memory");
-                continue;
-            }
+            const bool joined = store.insert_chain(f);
             if (f.flags & chain_fields::fips_missing)
                 report_fips_missing(report, f.tlid);
             ++kept;
@@ -157,6 +185,7 @@ void read_chain_file(tiger_input& input, const std::string& file_name, chain_sto
         if (read % 500 == 0)
             progress.set_status(read_status(read, kept, combined));
     }
+    return read_whole(input, file_name, ui);
 }
 
 // Keeps every chain apart, in file order; a TLID finds the first chain
@@ -165,6 +194,9 @@ class unjoined_chain_store final : public chain_store {
 public:
     bool insert(std::unique_ptr<tiger_record> record) override
     {
+        // Room first, so that nothing changes when memory runs out.
+        if (list_.size() == list_.capacity())
+            list_.reserve(std::max<size_t>(16, list_.capacity() * 2));
         if (!record->segments.empty())
             first_.emplace(record->segments.front().tlid, list_.size());
         list_.push_back(std::move(record));
@@ -216,45 +248,6 @@ std::string correcting_status(long corrections, long streets)
     *p++ = '/';
     put(streets);
     return std::string(text, p);
-}
-
-// Writes one layer's records to its file, replacing or appending to it.
-enum class layer_outcome { written, not_opened, not_written };
-
-layer_outcome write_layer_file(const std::string& path, bool append, const std::vector<unsigned char>& records)
-{
-    const std::string target = append ? path : temporary_name(path);
-    std::error_code ec;
-    uintmax_t old_size = 0;
-    binary_writer out;
-    // Appending needs the file to be there already.
-    const bool opened = append ? fs::is_regular_file(path, ec) && (old_size = fs::file_size(path, ec), !ec) &&
-                                     out.open(target, true)
-                               : out.open(target, false);
-    if (!opened)
-        return layer_outcome::not_opened;
-    bool filled = out.write(records.data(), records.size());
-    if (filled && !append)
-        filled = out.start_writeback();
-    const bool written = out.close() && filled;
-    // A failed write must not leave a half county behind: the replacing
-    // file is dropped, an appended run cut off again.
-    if (written && !append) {
-        // The old file stays open across the rename, so that dropping its
-        // pages and blocks waits for the close below rather than happening
-        // in the rename, where the folder is locked.
-        const int old_file = open_read_only(path);
-        fs::rename(target, path, ec);
-        close_file(old_file);
-    }
-    if (!written || ec) {
-        if (append)
-            fs::resize_file(path, old_size, ec);
-        else
-            fs::remove(target, ec);
-        return layer_outcome::not_written;
-    }
-    return layer_outcome::written;
 }
 
 static_assert(street_x_short >> 6 == 1 && street_y_short >> 6 == 2);
@@ -310,6 +303,22 @@ std::string shape_file_name(const std::string& county_file)
     return exact.string();
 }
 
+bool check_county_file(const std::string& file_name, std::string& why)
+{
+    std::string reason = why_not_tiger_file(file_name, chain_record_length, '1', false);
+    if (!reason.empty()) {
+        why = "Cannot import " + file_name + ": it " + reason;
+        return false;
+    }
+    const std::string shape_file = shape_file_name(file_name);
+    reason = why_not_tiger_file(shape_file, shape_record_length, '2', true);
+    if (!reason.empty()) {
+        why = "Cannot import " + file_name + ": its shape-point file " + shape_file + " " + reason;
+        return false;
+    }
+    return true;
+}
+
 void make_roads(const chain_store& store, street_layers& layers, std::string& report, progress_sink& progress)
 {
     std::vector<std::unique_ptr<tiger_record>> none;
@@ -331,7 +340,8 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
         own_store = make_indexed_chain_store();
         store = own_store.get();
     }
-    read_chain_file(input, file_name, *store, false, report, ui, *progress);
+    if (!read_chain_file(input, file_name, *store, false, report, ui, *progress))
+        return false;
     for (int pass = 0;; ++pass) {
         progress->set_status("combine_pass");
         const long joins = store->combine_pass();
@@ -341,7 +351,8 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
     }
 
     progress->set_status(format_text("Reading %s", shape_file.c_str()));
-    read_shape_points(shape_file, *store, report, ui);
+    if (!read_shape_points(shape_file, *store, report, ui))
+        return false;
     // The lists were emptied above: what they gain is what they hold.
     // Only a store of its own gives its records up: a caller's keeps them.
     std::vector<std::unique_ptr<tiger_record>> owned;
@@ -367,8 +378,9 @@ bool read_unjoined_chains(const std::string& file_name, std::vector<std::unique_
     tiger_input input;
     if (!open_county(input, file_name, ui))
         return false;
-    read_chain_file(input, file_name, store, true, report, ui, *progress);
-    read_shape_points(shape_file, store, report, ui);
+    if (!read_chain_file(input, file_name, store, true, report, ui, *progress) ||
+        !read_shape_points(shape_file, store, report, ui))
+        return false;
     chains = store.take();
     return true;
 }
@@ -408,32 +420,16 @@ void encode_layers(const street_layers& layers, encoded_layers& out)
     }
 }
 
-bool write_encoded_layers(const std::string& tiger_dir, const encoded_layers& layers, bool append,
-                          std::string& report, user_interaction& ui)
+void report_forms(const encoded_layers& layers, std::string& report)
 {
     long raw = 0, x_short = 0, y_short = 0, both_short = 0;
-    bool ok = true;
-    for (int k = 1; k <= layer_count; ++k) {
-        const size_t at = size_t(k - 1);
-        switch (write_layer_file(tiger_dir + layer_file_name(k), append, layers.records[at])) {
-        case layer_outcome::not_opened:
-            ui.show_message("Error, unable to open binary file");
-            ok = false;
-            break;
-        case layer_outcome::not_written:
-            report += "Error, unable to write binary file " + tiger_dir + layer_file_name(k) + "\r\n";
-            ok = false;
-            break;
-        case layer_outcome::written:
-            raw += layers.forms[at][0];
-            x_short += layers.forms[at][1];
-            y_short += layers.forms[at][2];
-            both_short += layers.forms[at][3];
-            break;
-        }
+    for (const std::array<long, 4>& forms : layers.forms) {
+        raw += forms[0];
+        x_short += forms[1];
+        y_short += forms[2];
+        both_short += forms[3];
     }
     report += format_text("Long %ld Shortlat %ld Shortlong %ld Short %ld\r\n", raw, y_short, x_short, both_short);
-    return ok;
 }
 
 bool prepare_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
@@ -449,20 +445,20 @@ bool prepare_county(const std::string& file_name, street_layers& layers, std::st
     return true;
 }
 
-county_result import_county_as(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
-                               std::string& report, bool append, user_interaction& ui, chain_store* store)
+const char* import_report_title(import_outcome outcome)
 {
-    encoded_layers encoded;
-    if (!prepare_county(file_name, layers, report, ui, store, encoded))
-        return county_result::not_read;
-    return write_encoded_layers(tiger_dir, encoded, append, report, ui) ? county_result::written
-                                                                        : county_result::write_failed;
+    switch (outcome) {
+    case import_outcome::done: return "Tiger imported";
+    case import_outcome::cancelled: return "Tiger import cancelled";
+    case import_outcome::failed: break;
+    }
+    return "Tiger import failed";
 }
 
 bool import_county(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
                    std::string& report, bool append, user_interaction& ui, chain_store* store)
 {
-    return import_county_as(file_name, tiger_dir, layers, report, append, ui, store) == county_result::written;
+    return import_counties({file_name}, tiger_dir, append, layers, report, ui, 1, store) == import_outcome::done;
 }
 
 std::vector<std::string> county_files_in(const std::string& directory)
@@ -489,27 +485,23 @@ unsigned default_county_threads()
     return std::min(processor_count(), 8u);
 }
 
-bool import_tiger(tiger_import_kind kind, const std::string& chosen_file, const std::string& tiger_dir,
-                  street_layers& layers, std::string& report, user_interaction& ui, unsigned county_threads)
+import_outcome import_tiger(tiger_import_kind kind, const std::string& chosen_file, const std::string& tiger_dir,
+                            street_layers& layers, std::string& report, user_interaction& ui, unsigned county_threads)
 {
-    bool ok = true;
+    std::vector<std::string> files;
     if (kind == tiger_import_kind::one_file) {
-        ok = import_county(chosen_file, tiger_dir, layers, report, false, ui);
+        files.push_back(chosen_file);
     } else {
         const fs::path chosen(chosen_file);
-        const std::string directory = chosen.has_parent_path() ? chosen.parent_path().string() : std::string();
-        const std::vector<std::string> files = county_files_in(directory);
-        if (files.empty()) {
-            ui.show_message("No *.BW1 files in current directory\n");
-            ok = false;
-        }
-        ok = import_counties(files, tiger_dir, kind == tiger_import_kind::append_all_in_directory, layers, report,
-                             ui, county_threads) &&
-             ok;
+        files = county_files_in(chosen.has_parent_path() ? chosen.parent_path().string() : std::string());
     }
+    if (files.empty())
+        ui.show_message("No *.BW1 files in current directory\n");
+    const import_outcome outcome = import_counties(files, tiger_dir, kind == tiger_import_kind::append_all_in_directory,
+                                                   layers, report, ui, county_threads);
     for (street_list& list : layers)
         list.clear();
-    return ok;
+    return outcome;
 }
 
 void command_import_tiger_county(tiger_import_kind kind, const std::string& tiger_dir, street_layers& layers,
@@ -518,8 +510,8 @@ void command_import_tiger_county(tiger_import_kind kind, const std::string& tige
     std::string chosen;
     if (ui.choose_open_file(chosen, "*.bw1 *.BW1 *.rt1 *.RT1")) {
         std::string report;
-        import_tiger(kind, chosen, tiger_dir, layers, report, ui);
-        ui.show_errors("Tiger imported", "", report);
+        const import_outcome outcome = import_tiger(kind, chosen, tiger_dir, layers, report, ui);
+        ui.show_errors(import_report_title(outcome), "", report);
     }
     for (street_list& list : layers)
         list.clear();

@@ -31,17 +31,22 @@ int parse_shape_record(std::string_view line, int32_t& tlid, int32_t longitudes[
 // name in another letter case when only such a one exists.
 std::string shape_file_name(const std::string& county_file);
 
+// Whether a county can be imported, checked before the map is touched: the
+// county file is a regular file whose first line is a type 1 record, and its
+// shape-point file is a regular file that is empty or begins with a type 2
+// record. False with why, naming the file and what is wrong, otherwise.
+bool check_county_file(const std::string& file_name, std::string& why);
+
 // Reads a county into layers (which it empties first). The store does the
-// joining; null uses the indexed one. False when the county file cannot be
-// opened.
+// joining; null uses the indexed one. False, having said why, when the
+// county file or its shape-point file cannot be read whole.
 bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
                  chain_store* store = nullptr);
 
 // The chains of a county as read, before any joining: every full type 1
 // record (roads and the rest) in file order, each with the shape points of
 // its type 2 records between its from and to node. The import keeps the road
-// chains of these and joins them. False when the county file cannot be
-// opened.
+// chains of these and joins them. False as read_county is.
 bool read_unjoined_chains(const std::string& file_name, std::vector<std::unique_ptr<tiger_record>>& chains,
                           std::string& report, user_interaction& ui);
 
@@ -60,22 +65,23 @@ struct encoded_layers {
 };
 void encode_layers(const street_layers& layers, encoded_layers& out);
 
-// Writes the records to tiger_dir's layer files, replacing them or appending
-// to them, and reports the forms written. False when a layer could not be
-// written.
-bool write_encoded_layers(const std::string& tiger_dir, const encoded_layers& layers, bool append,
-                          std::string& report, user_interaction& ui);
+// The report line of the forms of a county's records:
+// "Long %ld Shortlat %ld Shortlong %ld Short %ld\r\n".
+void report_forms(const encoded_layers& layers, std::string& report);
 
-// A county read, corrected and encoded, ready to be written. False when the
-// county file cannot be opened.
+// A county read, corrected and encoded, ready to be written. False as
+// read_county is.
 bool prepare_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
                     chain_store* store, encoded_layers& out);
 
-// One county: read, correct, write. A county file that cannot be opened
-// leaves the layer files alone (nothing would replace them but empty files).
-enum class county_result { not_read, written, write_failed };
-county_result import_county_as(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
-                               std::string& report, bool append, user_interaction& ui, chain_store* store = nullptr);
+// How an import ended. Only done changed the map.
+enum class import_outcome { done, failed, cancelled };
+// The title of the report of an import that ended so: "Tiger imported" only
+// when it was done.
+const char* import_report_title(import_outcome outcome);
+
+// One county into the layer files (replacing them, or with append adding to
+// them) as import_counties does it; true when it was done.
 bool import_county(const std::string& file_name, const std::string& tiger_dir, street_layers& layers,
                    std::string& report, bool append, user_interaction& ui, chain_store* store = nullptr);
 
@@ -93,16 +99,16 @@ std::vector<std::string> county_files_in(const std::string& directory);
 // processor, at most 8.
 unsigned default_county_threads();
 
-// The import of a command after its file was chosen. The report is what the
-// "Tiger imported" dialog shows; false when some county or layer failed. The
-// counties of a folder are read on county_threads threads and written in
-// order, as one thread would.
-bool import_tiger(tiger_import_kind kind, const std::string& chosen_file, const std::string& tiger_dir,
-                  street_layers& layers, std::string& report, user_interaction& ui,
-                  unsigned county_threads = default_county_threads());
+// The import of a command after its file was chosen, as import_counties
+// does it: the report is what the dialog at its end shows. The counties of a
+// folder are read on county_threads threads and written in order, as one
+// thread would.
+import_outcome import_tiger(tiger_import_kind kind, const std::string& chosen_file, const std::string& tiger_dir,
+                            street_layers& layers, std::string& report, user_interaction& ui,
+                            unsigned county_threads = default_county_threads());
 
-// A whole Import Tiger County command: file chooser, import, report dialog,
-// and the working lists emptied.
+// A whole Import Tiger County command: file chooser, import (with Cancel
+// in its progress window), report dialog, and the working lists emptied.
 void command_import_tiger_county(tiger_import_kind kind, const std::string& tiger_dir, street_layers& layers,
                                  user_interaction& ui);
 

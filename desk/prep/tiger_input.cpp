@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/text_format.h"
 #include "desk/prep/fixed_columns.h"
 
 namespace quill {
@@ -58,16 +59,25 @@ chain_fields parse_chain_fields(std::string_view line)
 bool tiger_input::open(const std::string& path, size_t record_length)
 {
     record_length_ = record_length;
+    line_ = 0;
+    error_.clear();
     return lines_.open(path);
 }
 
 bool tiger_input::next(std::string_view& record, user_interaction& ui)
 {
-    while (lines_.read(record, record_length_)) {
-        if (record.size() == record_length_)
+    // One character more than a record shows a line that is too long.
+    while (error_.empty() && lines_.read(record, record_length_ + 1)) {
+        ++line_;
+        if (record.size() > record_length_) {
+            error_ = format_text("line %ld is longer than %zu characters", line_, record_length_);
+        } else if (record.size() == record_length_) {
             return true;
-        if (!record.empty())
+        } else if (!lines_.ended_line()) {
+            error_ = format_text("it ends in the middle of a record (line %ld)", line_);
+        } else if (!record.empty()) {
             ui.show_message("Invalid record");
+        }
     }
     return false;
 }

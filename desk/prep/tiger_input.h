@@ -27,19 +27,27 @@ struct chain_fields {
 
 chain_fields parse_chain_fields(std::string_view line);
 
-// A type 1 or type 2 file as pieces of at most a record's length: the full
-// records are answered, a shorter piece is an invalid record and the empty
-// rest of a line end is passed over.
+// A type 1 or type 2 file as lines of a record each: the full records are
+// answered, a shorter line is an invalid record and an empty one is passed
+// over. A line longer than a record, or a short one the file ends in
+// without its line end (the file was cut short), stops the reading: error()
+// then says so. Memory and time stay bounded by a record's length whatever
+// the file holds.
 class tiger_input {
 public:
     bool open(const std::string& path, size_t record_length);
     // The next full record; each invalid one before it is told to the user.
-    // False at the end of the file. The text stays valid until the next call.
+    // False at the end of the file or when the reading stopped. The text
+    // stays valid until the next call.
     bool next(std::string_view& record, user_interaction& ui);
+    // Why the reading stopped before the end of the file; empty when it did not.
+    const std::string& error() const { return error_; }
 
 private:
     text_line_reader lines_;
     size_t record_length_ = 0;
+    long line_ = 0;
+    std::string error_;
 };
 
 }  // namespace quill

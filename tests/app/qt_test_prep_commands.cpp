@@ -3,13 +3,17 @@
 // the progress windows and the report dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/app_fixture.h"
 #include "support/modal_answers.h"
@@ -21,6 +25,7 @@
 #include "desk/mapdata/layer_reader.h"
 #include "desk/mapdata/street_layers.h"
 #include "document/doc_fixture.h"
+#include "prep/generated_county.h"
 
 namespace quill::test {
 namespace {
@@ -133,18 +138,69 @@ TEST_F(prep_test, import_tiger_county_writes_what_quillprep_writes_and_shows_its
                                         other.file("config"), other);
     const std::string& printed = run.out;
     ASSERT_EQ(run.status, 0) << printed << run.err;
-    std::string shown = report_text;  // the dialog shows "\r\n" line ends as line breaks
+    // The dialog shows "\r\n" line ends as line breaks; the last line names
+    // the folder imported into.
+    const std::string shown = report_text.substr(0, report_text.find("1 county imported into " + dir.dir()));
     std::string expected;
     for (char c : printed)
         if (c != '\r')
             expected += c;
-    EXPECT_NE(expected.find("== Tiger imported ==\n" + shown), std::string::npos) << printed;
+    EXPECT_NE(expected.find("== Tiger imported ==\n" + shown + "1 county imported into " + other.dir()),
+              std::string::npos)
+        << printed;
     for (int k = first_layer; k <= last_layer; ++k) {
         const std::string name = layer_file_name(k);
         const std::string ours = read_file_bytes(dir.file(name));
         EXPECT_FALSE(k == 4 && ours.empty());
         EXPECT_EQ(ours, read_file_bytes(other.file(name))) << name;
     }
+}
+
+// Cancel in the progress window of Import Tiger County (All in a
+// directory), pressed once the second of three counties is being imported:
+// the import stops there and the layer files are as they were.
+TEST_F(prep_test, import_cancelled_in_its_progress_window_leaves_the_map)
+{
+    temp_dir in;
+    for (uint32_t k = 1; k <= 3; ++k) {
+        const generated_county county = generate_county(4000, k);
+        write_file_bytes(in.file("TGR1100" + std::to_string(k) + ".RT1"), county.chains);
+        write_file_bytes(in.file("TGR1100" + std::to_string(k) + ".RT2"), county.shapes);
+    }
+    for (int k = first_layer; k <= last_layer; ++k)
+        write_file_bytes(dir.file(layer_file_name(k)), "the streets before, layer " + std::to_string(k));
+    auto layer_files = [this] {
+        std::vector<std::string> all;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            all.push_back(entry.path().filename().string() + ": " + read_file_bytes(entry.path().string()));
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const std::vector<std::string> before = layer_files();
+    start_maintenance();
+
+    QTimer press;
+    bool pressed = false;
+    QObject::connect(&press, &QTimer::timeout, [&pressed] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* p = qobject_cast<dialog_progress*>(w);
+            if (!pressed && p && p->isVisible() && p->cancel_button()->isVisible() &&
+                p->status_label()->text().contains("(2 of 3)")) {
+                QTest::mouseClick(p->cancel_button(), Qt::LeftButton);
+                pressed = true;
+            }
+        }
+    });
+    press.start(0);
+    answer_file_dialog(in.file("TGR11001.RT1"));
+    keep_report();
+    ASSERT_TRUE(frame().run(cmd_import_tiger_directory));
+    press.stop();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(report_title, "Tiger import cancelled");
+    EXPECT_NE(report_text.find("Import cancelled; the map is unchanged."), std::string::npos) << report_text;
+    EXPECT_EQ(layer_files(), before);
+    EXPECT_TRUE(frame().isEnabled());
 }
 
 TEST_F(prep_test, build_indices_cancelled_in_one_layer_goes_on_and_leaves_the_program_usable)

@@ -28,6 +28,9 @@ import_result import_into(const std::string& folder, const std::string& county_f
     street_layers layers;
     import_result r;
     r.ok = import_county(county_file, dir, layers, r.report, false, ui, store);
+    // The folder, which the report's last line names, differs between the two.
+    for (size_t at; (at = r.report.find(dir)) != std::string::npos;)
+        r.report.erase(at, dir.size());
     r.shown = ui.shown;
     for (int k = 1; k <= layer_count; ++k)
         r.layers[k - 1] = fuzz::read_whole_file(dir + layer_file_name(k));

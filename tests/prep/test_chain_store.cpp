@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "desk/prep/chain_read_steps.h"
 #include "desk/prep/chain_store.h"
+#include "prep/failing_allocation.h"
 #include "prep/literal_chain_store.h"
 
 namespace quill {
@@ -138,6 +140,60 @@ TEST(chain_store, indexed_store_matches_the_literal_one_on_any_records)
         expect_same_records(*fast, slow);
         insert_some(40);
         add_shapes();
+        expect_same_records(*fast, slow);
+    }
+}
+
+// Runs insert until it goes through, first making its first, second, ...
+// allocation fail; answers whether it joined.
+template <class Insert>
+bool insert_through_every_failure(Insert insert)
+{
+    for (long n = 0;; ++n) {
+        test::fail_allocation(n);
+        try {
+            const bool joined = insert();
+            const bool failed = test::allocation_failed();
+            test::fail_allocation(-1);
+            EXPECT_FALSE(failed) << "a failed allocation was not reported";
+            return joined;
+        } catch (const std::bad_alloc&) {
+            test::fail_allocation(-1);
+        }
+    }
+}
+
+// Memory running out in the middle of an insert leaves the store as it was:
+// after any failed attempt the store goes on as the literal one, which saw
+// each chain once, and gives every record back (the sanitizers see a leak).
+TEST(chain_store, an_insert_that_runs_out_of_memory_leaves_the_store_as_it_was)
+{
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        record_maker maker(seed);
+        std::unique_ptr<chain_store> fast = make_indexed_chain_store();
+        test::literal_chain_store slow;
+        for (int i = 0; i < 80; ++i) {
+            const std::unique_ptr<tiger_record> r = maker.make();
+            const bool joined = insert_through_every_failure([&] { return fast->insert(maker.copy(*r)); });
+            EXPECT_EQ(joined, slow.insert(maker.copy(*r)));
+            // Chains as read come the other way, sparing their records.
+            chain_fields f;
+            std::memcpy(f.name, r->name, sizeof f.name);
+            std::memcpy(f.cfcc, r->cfcc, sizeof f.cfcc);
+            std::memcpy(f.feature_type, r->feature_type, sizeof f.feature_type);
+            f.tlid = 9000 + i;
+            f.from = r->nodes.front();
+            f.to = r->nodes.back();
+            const bool chain_joined = insert_through_every_failure([&] { return fast->insert_chain(f); });
+            EXPECT_EQ(chain_joined, slow.insert(make_chain_record(f)));
+        }
+        for (;;) {
+            const long joins = slow.combine_pass();
+            EXPECT_EQ(fast->combine_pass(), joins);
+            if (joins == 0)
+                break;
+        }
         expect_same_records(*fast, slow);
     }
 }

@@ -44,7 +44,9 @@ TEST(tiger_dc_county, imports_the_district_of_columbia)
               "Layer 1 has 43 streets.\r\nLayer 2 has 24 streets.\r\nLayer 3 has 67 streets.\r\n"
               "Layer 4 has 3268 streets.\r\nLayer 5 has 0 streets.\r\nLayer 6 has 223 streets.\r\n"
               "Layer 7 has 29 streets.\r\n"
-              "Long 0 Shortlat 0 Shortlong 0 Short 3654\r\n");
+              "Long 0 Shortlat 0 Shortlong 0 Short 3654\r\n"
+              "1 county imported into " +
+                  out.dir() + ": the layer files were replaced.\r\n");
     // 15,021 of the first 16,000 records are roads.
     bool seen = false;
     for (const std::string& s : ui.statuses)

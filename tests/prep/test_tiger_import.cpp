@@ -2,9 +2,13 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "desk/mapdata/layer_reader.h"
 #include "desk/prep/county_pool.h"
 #include "desk/prep/tiger_import.h"
+#include "prep/failing_allocation.h"
+#include "prep/generated_county.h"
 #include "prep/literal_chain_store.h"
 #include "prep/tiger_fixture.h"
 #include "support/scripted_interaction.h"
@@ -251,31 +255,126 @@ TEST(tiger_import, reduce_walks_on_after_a_removal)
     }
 }
 
-TEST(tiger_import, rejects_short_records_and_missing_files)
+// A county is read whole or not at all: short lines are skipped as
+// invalid records, but a line longer than a record (two records without a
+// line end between them, a file of no lines at all), a file that ends in
+// the middle of a record and a missing shape-point file stop the reading.
+TEST(tiger_import, reads_a_county_whole_or_says_why_not)
 {
+    const std::string main = chain_line({101, "Main", "A41", "St", p1, p2});
+    const std::string elm = chain_line({102, "Elm", "A41", "St", p2, p3});
+    const std::string shape = shape_line(101, 1, {p4});
+    struct row {
+        const char* what;
+        std::string chains, shapes;
+        bool read;
+        std::vector<std::string> messages;  // "$c" and "$s" stand for the county and shape file
+        size_t streets;
+    };
+    const row rows[] = {
+        {"short lines are invalid records", main.substr(0, 227) + "\r\n" + elm + "\r\n",
+         std::string(207, '2') + "\n" + shape + "\r\n", true, {"Invalid record", "Invalid record"}, 1},
+        {"the last record needs no line end", main + "\r\n\r\n" + elm, shape, true, {}, 2},
+        {"a line longer than a record", main + "\r\n" + elm + "xyz\r\n", "", false,
+         {"$c: line 2 is longer than 228 characters"}, 0},
+        {"two records without a line end", main + elm, "", false, {"$c: line 1 is longer than 228 characters"}, 0},
+        {"a county file cut short", main + "\r\n" + elm.substr(0, 100), "", false,
+         {"$c: it ends in the middle of a record (line 2)"}, 0},
+        {"a shape-point file cut short", main + "\r\n", shape.substr(0, 150), false,
+         {"$s: it ends in the middle of a record (line 1)"}, 0},
+        {"a shape-point line too long", main + "\r\n", shape + shape, false,
+         {"$s: line 1 is longer than 208 characters"}, 0},
+    };
+    for (const row& r : rows) {
+        county_files files;
+        test::write_file_bytes(files.bw1(), r.chains);
+        test::write_file_bytes(files.dir.file("county.BW2"), r.shapes);
+        street_layers layers;
+        std::string report;
+        test::scripted_interaction ui;
+        EXPECT_EQ(read_county(files.bw1(), layers, report, ui), r.read) << r.what;
+        std::vector<std::string> expected;
+        for (std::string m : r.messages) {
+            if (m.rfind("$c", 0) == 0)
+                m.replace(0, 2, files.bw1());
+            if (m.rfind("$s", 0) == 0)
+                m.replace(0, 2, files.dir.file("county.BW2"));
+            expected.push_back(m);
+        }
+        EXPECT_EQ(ui.messages, expected) << r.what;
+        if (r.read)
+            EXPECT_EQ(streets_of(layers).size(), r.streets) << r.what;
+    }
+
     county_files files;
-    std::string short_line = chain_line({101, "Main", "A41", "St", p1, p2}).substr(0, 227);
-    files.write({short_line, chain_line({102, "Elm", "A41", "St", p1, p2}) + "xyz"}, {std::string(207, '2')});
+    files.write({main});
+    test::scripted_interaction missing;
     street_layers layers;
     std::string report;
-    test::scripted_interaction ui;
-    ASSERT_TRUE(read_county(files.bw1(), layers, report, ui));
-    // The 227-character record, the tail of the over-long one, the short shape record.
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Invalid record", "Invalid record", "Invalid record"}));
-    EXPECT_EQ(streets_of(layers).size(), 1u);
-
-    test::scripted_interaction missing;
-    report.clear();
     EXPECT_FALSE(read_county(files.dir.file("none.bw1"), layers, report, missing));
     EXPECT_EQ(missing.messages, (std::vector<std::string>{"Unable to open file " + files.dir.file("none.bw1")}));
     EXPECT_EQ(report, "");
 
     std::filesystem::remove(files.dir.file("county.BW2"));
     test::scripted_interaction no_shapes;
-    report.clear();
-    ASSERT_TRUE(read_county(files.bw1(), layers, report, no_shapes));
-    EXPECT_EQ(no_shapes.messages.back(), "Unable to open second TIGER file " + files.dir.file("county.BW2"));
-    EXPECT_EQ(report.rfind("0 read, 0 coordinate records matched.\r\n", 0), 0u);
+    EXPECT_FALSE(read_county(files.bw1(), layers, report, no_shapes));
+    EXPECT_EQ(no_shapes.messages, (std::vector<std::string>{"Unable to open second TIGER file " +
+                                                            files.dir.file("county.BW2")}));
+}
+
+// What the import looks at before it touches the map: both files of the
+// county, each a regular file beginning with a record of its type.
+TEST(tiger_import, recognises_a_county_before_the_map_is_touched)
+{
+    test::temp_dir dir;
+    const std::string main = chain_line({101, "Main", "A41", "St", p1, p2});
+    const std::string shape = shape_line(101, 1, {p4});
+    test::write_file_bytes(dir.file("good.RT1"), main + "\r\n");
+    test::write_file_bytes(dir.file("good.RT2"), shape + "\r\n");
+    test::write_file_bytes(dir.file("blank.RT1"), "\r\n\r\n" + main + "\r\n");
+    test::write_file_bytes(dir.file("blank.RT2"), "");
+    test::write_file_bytes(dir.file("empty.RT1"), "");
+    test::write_file_bytes(dir.file("empty.RT2"), "");
+    test::write_file_bytes(dir.file("notes.RT1"), "Streets of the District\n");
+    test::write_file_bytes(dir.file("notes.RT2"), "");
+    test::write_file_bytes(dir.file("shapes.RT1"), shape + "\r\n");
+    test::write_file_bytes(dir.file("shapes.RT2"), "");
+    test::write_file_bytes(dir.file("alone.RT1"), main + "\r\n");
+    test::write_file_bytes(dir.file("odd.RT1"), main + "\r\n");
+    test::write_file_bytes(dir.file("odd.RT2"), main.substr(0, 208) + "\r\n");
+    test::write_file_bytes(dir.file("glued.RT1"), main + main);
+    test::write_file_bytes(dir.file("glued.RT2"), "");
+    std::filesystem::create_directory(dir.file("folder.RT1"));
+    std::filesystem::create_directory(dir.file("boxed.RT1"));
+    test::write_file_bytes(dir.file("boxed.RT1/x"), "");
+    const std::string fifo = dir.file("pipe.RT1");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string type1 = "does not begin with a type 1 record of 228 characters";
+    struct row {
+        std::string file;
+        std::string why;  // empty: it may be imported
+    };
+    const row rows[] = {
+        {dir.file("good.RT1"), ""},
+        {dir.file("blank.RT1"), ""},
+        {dir.file("empty.RT1"), "it holds no records"},
+        {dir.file("notes.RT1"), "it " + type1},
+        {dir.file("shapes.RT1"), "it " + type1},
+        {dir.file("glued.RT1"), "it has a first line longer than 228 characters"},
+        {dir.file("alone.RT1"), "its shape-point file " + dir.file("alone.RT2") +
+                                    " cannot be opened (No such file or directory)"},
+        {dir.file("odd.RT1"), "its shape-point file " + dir.file("odd.RT2") +
+                                  " does not begin with a type 2 record of 208 characters"},
+        {dir.file("folder.RT1"), "it is a folder"},
+        {dir.file("gone.RT1"), "it cannot be opened (No such file or directory)"},
+        {fifo, "it is not a regular file"},
+        {"/dev/zero", "it is not a regular file"},
+    };
+    for (const row& r : rows) {
+        std::string why;
+        EXPECT_EQ(check_county_file(r.file, why), r.why.empty()) << r.file;
+        EXPECT_EQ(why, r.why.empty() ? "" : "Cannot import " + r.file + ": " + r.why);
+    }
 }
 
 TEST(tiger_import, corrects_known_streets)
@@ -310,6 +409,31 @@ std::string layer_bytes(const test::temp_dir& dir)
     return all;
 }
 
+// No file of the map but the layer files, nor any temporary file left.
+void expect_only_layer_files(const test::temp_dir& dir)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().extension(), ".binary") << entry.path();
+}
+
+// A map whose layer files hold "earlier", as an import that fails or is
+// cancelled must leave them.
+struct earlier_map {
+    test::temp_dir dir;
+    std::string before;
+    earlier_map()
+    {
+        for (int k = 1; k <= layer_count; ++k)
+            test::write_file_bytes(dir.file(layer_file_name(k)), "earlier");
+        before = layer_bytes(dir);
+    }
+    void expect_unchanged() const
+    {
+        EXPECT_EQ(layer_bytes(dir), before);
+        expect_only_layer_files(dir);
+    }
+};
+
 TEST(tiger_import, replaces_appends_and_keeps_layer_files)
 {
     county_files files;
@@ -322,107 +446,159 @@ TEST(tiger_import, replaces_appends_and_keeps_layer_files)
     const std::string once = test::read_file_bytes(out.file("TigerA4.binary"));
     ASSERT_EQ(once.size(), 12u + 4 + 8 + 4);
     EXPECT_EQ(test::read_file_bytes(out.file("TigerA1.binary")), "");
+    EXPECT_NE(report.find("1 county imported into " + out.dir() + ": the layer files were replaced.\r\n"),
+              std::string::npos)
+        << report;
 
+    report.clear();
     ASSERT_TRUE(import_county(files.bw1(), out.dir(), layers, report, true, ui));
     EXPECT_EQ(test::read_file_bytes(out.file("TigerA4.binary")), once + once);
+    EXPECT_NE(report.find("the layer files were added to.\r\n"), std::string::npos) << report;
     ASSERT_TRUE(import_county(files.bw1(), out.dir(), layers, report, false, ui));
     EXPECT_EQ(test::read_file_bytes(out.file("TigerA4.binary")), once);
-    for (const auto& entry : std::filesystem::directory_iterator(out.dir()))
-        EXPECT_EQ(entry.path().extension(), ".binary") << entry.path();  // no temporary file left
+    expect_only_layer_files(out);
+    EXPECT_TRUE(ui.messages.empty());
 
-    // A folder where a layer file belongs stays; that layer is reported.
-    {
-        test::temp_dir blocked;
-        std::filesystem::create_directory(blocked.file("TigerA4.binary"));
-        std::string blocked_report;
-        EXPECT_FALSE(import_county(files.bw1(), blocked.dir(), layers, blocked_report, false, ui));
-        EXPECT_TRUE(std::filesystem::is_directory(blocked.file("TigerA4.binary")));
-        EXPECT_NE(blocked_report.find("Error, unable to write binary file " + blocked.file("TigerA4.binary")),
-                  std::string::npos)
-            << blocked_report;
-        EXPECT_EQ(test::read_file_bytes(blocked.file("TigerA2.binary")),
-                  test::read_file_bytes(out.file("TigerA2.binary")));
-    }
+    // A layer file that cannot be written keeps the others from changing.
+    const std::string before = layer_bytes(out);
+    std::filesystem::remove(out.file("TigerA4.binary"));
+    std::filesystem::create_directory(out.file("TigerA4.binary"));
+    test::scripted_interaction blocked;
+    report.clear();
+    EXPECT_FALSE(import_county(files.bw1(), out.dir(), layers, report, false, blocked));
+    EXPECT_TRUE(std::filesystem::is_directory(out.file("TigerA4.binary")));
+    EXPECT_EQ(blocked.messages, (std::vector<std::string>{"Error, unable to open binary file " +
+                                                          out.file("TigerA4.binary") + ": it is a folder"}));
+    EXPECT_EQ(report, "Import failed; the map is unchanged.\r\n");
+    std::filesystem::remove(out.file("TigerA4.binary"));
+    test::write_file_bytes(out.file("TigerA4.binary"), once);
+    EXPECT_EQ(layer_bytes(out), before);
 
     // A county file that cannot be read leaves the layer files as they are.
-    const std::string before = layer_bytes(out);
     EXPECT_FALSE(import_county(files.dir.file("gone.bw1"), out.dir(), layers, report, false, ui));
     EXPECT_EQ(layer_bytes(out), before);
 
-    // Appending needs the file; a missing one is reported, the rest written.
+    // Appending needs every layer file: with one missing nothing is added.
     std::filesystem::remove(out.file("TigerA2.binary"));
     test::scripted_interaction append_ui;
     EXPECT_FALSE(import_county(files.bw1(), out.dir(), layers, report, true, append_ui));
-    EXPECT_EQ(append_ui.messages, (std::vector<std::string>{"Error, unable to open binary file"}));
+    EXPECT_EQ(append_ui.messages, (std::vector<std::string>{"Error, unable to open binary file " +
+                                                            out.file("TigerA2.binary") +
+                                                            ": No such file or directory"}));
     EXPECT_FALSE(std::filesystem::exists(out.file("TigerA2.binary")));
-    EXPECT_EQ(test::read_file_bytes(out.file("TigerA4.binary")), once + once);
+    EXPECT_EQ(test::read_file_bytes(out.file("TigerA4.binary")), once);
+    expect_only_layer_files(out);
 
     test::scripted_interaction nowhere;
-    report.clear();
     EXPECT_FALSE(import_county(files.bw1(), out.file("no such folder") + "/", layers, report, false, nowhere));
-    EXPECT_EQ(nowhere.messages.size(), 7u);
-    EXPECT_NE(report.find("Long 0 Shortlat 0 Shortlong 0 Short 0\r\n"), std::string::npos);
+    EXPECT_EQ(nowhere.messages, (std::vector<std::string>{"Unable to use the street folder " +
+                                                          out.file("no such folder") +
+                                                          "/: No such file or directory"}));
 }
 
-TEST(tiger_import, a_county_that_cannot_be_read_fails_the_folder_and_leaves_the_files_to_the_others)
+// One county of a folder that cannot be imported, found before any is read
+// or only when its reading stops, fails the import: the map stays as it was.
+TEST(tiger_import, a_county_that_cannot_be_read_fails_the_import_and_leaves_the_map)
 {
-    // Two counties and, listed among them, one that cannot be opened.
     test::temp_dir in;
+    const std::string b = chain_line({201, "B", "A41", "", p1, p2});
     test::write_file_bytes(in.file("a.bw1"), lines_text({chain_line({101, "A", "A41", "", p1, p2})}));
+    test::write_file_bytes(in.file("cut.bw1"), lines_text({b}) + b.substr(0, 120));
     test::write_file_bytes(in.file("c.bw1"), lines_text({chain_line({301, "C", "A41", "", p3, p4})}));
-    test::write_file_bytes(in.file("a.BW2"), "");
-    test::write_file_bytes(in.file("c.BW2"), "");
+    for (const char* name : {"a.BW2", "cut.BW2", "c.BW2"})
+        test::write_file_bytes(in.file(name), "");
     const std::string gone = in.file("b.bw1");
-    // Each county alone, as its records stand in TigerA4.
-    auto alone = [&](const std::string& file) {
-        test::temp_dir out;
-        test::scripted_interaction ui;
-        street_layers layers;
-        std::string report;
-        EXPECT_TRUE(import_county(file, out.dir(), layers, report, false, ui));
-        return test::read_file_bytes(out.file("TigerA4.binary"));
-    };
-    const std::string a = alone(in.file("a.bw1")), c = alone(in.file("c.bw1"));
-    ASSERT_FALSE(a.empty());
 
     struct row {
         const char* what;
         std::vector<std::string> files;
-        bool append;
-        std::string layer4;
+        std::string message;
+        size_t counties_read;
     };
     const row rows[] = {
-        {"between two: the first replaces, the last appends", {in.file("a.bw1"), gone, in.file("c.bw1")}, false,
-         a + c},
-        {"first: the next county replaces what was there", {gone, in.file("a.bw1"), in.file("c.bw1")}, false, a + c},
-        {"appending: the others append", {in.file("a.bw1"), gone, in.file("c.bw1")}, true, "earlier" + a + c},
-        {"alone: the files stay as they were", {gone}, false, "earlier"},
+        {"a county that is not there, before any is read", {in.file("a.bw1"), gone, in.file("c.bw1")},
+         "Cannot import " + gone + ": it cannot be opened (No such file or directory)", 0},
+        {"a county cut short, after those before it", {in.file("a.bw1"), in.file("cut.bw1"), in.file("c.bw1")},
+         in.file("cut.bw1") + ": it ends in the middle of a record (line 2)", 1},
     };
     for (const row& r : rows) {
-        for (unsigned threads : {1u, 4u}) {
-            SCOPED_TRACE(testing::Message() << r.what << ", " << threads << " threads");
-            test::temp_dir out;
-            for (int k = 1; k <= layer_count; ++k)
-                test::write_file_bytes(out.file(layer_file_name(k)), "earlier");
-            test::scripted_interaction ui;
-            street_layers layers;
-            std::string report;
-            EXPECT_FALSE(import_counties(r.files, out.dir(), r.append, layers, report, ui, threads));
-            EXPECT_EQ(ui.messages, (std::vector<std::string>{"Unable to open file " + gone}));
-            EXPECT_EQ(test::read_file_bytes(out.file("TigerA4.binary")), r.layer4);
-            // A report for each county read, none for the one that was not.
-            size_t counties = 0;
-            for (size_t at = report.find("Long "); at != std::string::npos; at = report.find("Long ", at + 1))
-                ++counties;
-            EXPECT_EQ(counties, r.files.size() - 1);
+        for (const bool append : {false, true}) {
+            for (unsigned threads : {1u, 4u}) {
+                SCOPED_TRACE(testing::Message() << r.what << (append ? ", appending, " : ", ") << threads
+                                                << " threads");
+                const earlier_map map;
+                test::scripted_interaction ui;
+                street_layers layers;
+                std::string report;
+                EXPECT_EQ(import_counties(r.files, map.dir.dir(), append, layers, report, ui, threads),
+                          import_outcome::failed);
+                EXPECT_EQ(ui.messages, (std::vector<std::string>{r.message}));
+                map.expect_unchanged();
+                size_t counties = 0;
+                for (size_t at = report.find("Long "); at != std::string::npos; at = report.find("Long ", at + 1))
+                    ++counties;
+                EXPECT_EQ(counties, r.counties_read);
+                EXPECT_TRUE(report.ends_with("Import failed; the map is unchanged.\r\n")) << report;
+            }
         }
     }
+}
+
+// Cancel in the import's progress window, looked at before every county
+// and before the new files go in place, leaves the map as it was.
+TEST(tiger_import, cancel_between_counties_leaves_the_map)
+{
+    test::temp_dir in;
+    for (const char* name : {"a", "b", "c"}) {
+        test::write_file_bytes(in.file(std::string(name) + ".bw1"),
+                               lines_text({chain_line({101, name, "A41", "", p1, p2})}));
+        test::write_file_bytes(in.file(std::string(name) + ".BW2"), "");
+    }
+    const std::vector<std::string> files = county_files_in(in.path().string());
+    for (int polls = 1; polls <= 4; ++polls) {
+        for (unsigned threads : {1u, 4u}) {
+            SCOPED_TRACE(testing::Message() << "Cancel at poll " << polls << ", " << threads << " threads");
+            const earlier_map map;
+            test::scripted_interaction ui;
+            ui.cancel_after_polls = polls;
+            street_layers layers;
+            std::string report;
+            EXPECT_EQ(import_counties(files, map.dir.dir(), false, layers, report, ui, threads),
+                      import_outcome::cancelled);
+            map.expect_unchanged();
+            EXPECT_TRUE(report.ends_with("Import cancelled; the map is unchanged.\r\n")) << report;
+        }
+    }
+}
+
+// Memory running out while a county is read (its storage, sized by the
+// file, cannot be had) fails the import and leaves the map as it was.
+TEST(tiger_import, running_out_of_memory_while_reading_leaves_the_map)
+{
+    const test::generated_county county = test::generate_county(20000, 3);
+    county_files files;
+    test::write_file_bytes(files.bw1(), county.chains);
+    test::write_file_bytes(files.dir.file("county.BW2"), county.shapes);
+    const earlier_map map;
+    test::scripted_interaction ui;
+    street_layers layers;
+    std::string report;
+    // Past the reader's buffer: the chains' storage is the first this large.
+    test::fail_allocation(0, 512 * 1024);
+    const bool done = import_county(files.bw1(), map.dir.dir(), layers, report, false, ui);
+    EXPECT_TRUE(test::allocation_failed());
+    test::fail_allocation(-1);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Out of Memory"}));
+    EXPECT_TRUE(report.ends_with("Import failed; the map is unchanged.\r\n")) << report;
+    map.expect_unchanged();
 }
 
 TEST(tiger_import, directory_commands_take_every_county_file)
 {
     test::temp_dir in, out;
     test::write_file_bytes(in.file("b.BW1"), lines_text({chain_line({201, "B", "A41", "", p1, p2})}));
+    test::write_file_bytes(in.file("b.BW2"), "");
     test::write_file_bytes(in.file("a.RT1"), lines_text({chain_line({101, "A", "A41", "", p1, p2})}));
     test::write_file_bytes(in.file("a.rt2"), lines_text({shape_line(101, 1, {p3})}));
     test::write_file_bytes(in.file("notes.txt"), "x");
@@ -439,7 +615,7 @@ TEST(tiger_import, directory_commands_take_every_county_file)
         test::scripted_interaction ui;
         street_layers layers;
         std::string report;
-        EXPECT_TRUE(import_tiger(r.kind, in.file("b.BW1"), out.dir(), layers, report, ui));
+        EXPECT_EQ(import_tiger(r.kind, in.file("b.BW1"), out.dir(), layers, report, ui), import_outcome::done);
         const std::string bytes = test::read_file_bytes(out.file("TigerA4.binary"));
         EXPECT_EQ(bytes.size(), size_t(r.copies) * (12 + 1 + 8 + 4 * 2 + 12 + 1 + 8 + 4));
         EXPECT_EQ(bytes[12], 'A');  // a.RT1 first, with its shape point
@@ -451,8 +627,10 @@ TEST(tiger_import, directory_commands_take_every_county_file)
     test::scripted_interaction ui;
     street_layers layers;
     std::string report;
-    EXPECT_FALSE(import_tiger(tiger_import_kind::all_in_directory, empty.file("x.bw1"), out.dir(), layers, report, ui));
+    EXPECT_EQ(import_tiger(tiger_import_kind::all_in_directory, empty.file("x.bw1"), out.dir(), layers, report, ui),
+              import_outcome::failed);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"No *.BW1 files in current directory\n"}));
+    EXPECT_EQ(report, "Import failed; the map is unchanged.\r\n");
 
     test::scripted_interaction command_ui;
     command_ui.open_files.push_back(in.file("b.BW1"));

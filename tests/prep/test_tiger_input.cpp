@@ -18,8 +18,8 @@ namespace {
 using test::chain_line;
 using test::shape_line;
 
-// Chain and shape files of short, over-long, missing-FIPS and ordinary
-// records with both line ends.
+// Chain and shape files of short, missing-FIPS and ordinary records with
+// both line ends and blank lines.
 struct tricky_county {
     test::temp_dir dir;
     std::string chains, shapes;
@@ -32,10 +32,10 @@ struct tricky_county {
         unknown.tlid = 103;
         unknown.state_left = unknown.county_left = unknown.state_right = unknown.county_right = 0;
         const std::string r = chain_line(road);
-        chains = r + "\r\n" + r.substr(0, 100) + "\n" + chain_line(rail) + "\n\r\n" + r + "tail\r\n" +
-                 chain_line(unknown) + "\n" + r + "\r\n" + r.substr(0, 227) + "\r\n" + r;
+        chains = r + "\r\n" + r.substr(0, 100) + "\n" + chain_line(rail) + "\n\r\n" + chain_line(unknown) + "\n" + r +
+                 "\r\n" + r.substr(0, 227) + "\r\n" + r;
         const std::string s = shape_line(101, 1, {{-77000050, 38900100}});
-        shapes = s + "\r\n" + s.substr(0, 20) + "\n" + s + "\n\n" + s + "x\r\n" + s;
+        shapes = s + "\r\n" + s.substr(0, 20) + "\n" + s + "\n\n" + s;
         test::write_file_bytes(dir.file("c.bw1"), chains);
         test::write_file_bytes(dir.file("c.BW2"), shapes);
     }
@@ -62,12 +62,12 @@ TEST(tiger_input, reads_full_records_and_tells_each_shorter_piece)
                               std::to_string(f.to.y) + (f.flags & chain_fields::fips_missing ? " missing" : "") +
                               (f.flags & chain_fields::road ? " road" : ""));
     }
-    // The rest of a line end is no record; a 100- and a 227-character line
-    // and the tail of an over-long one are invalid.
+    // A blank line is no record; a 100- and a 227-character line are invalid.
     const std::string road = "101 Main A41 St   19 169 38900200 road";
     EXPECT_EQ(chains.rows, (std::vector<std::string>{road, "Invalid record", "102 Conrail B11      0 0 38900000 missing",
-                                                     road, "Invalid record", "103 Main A41 St   0 0 38900200 missing road",
-                                                     road, "Invalid record", road}));
+                                                     "103 Main A41 St   0 0 38900200 missing road", road,
+                                                     "Invalid record", road}));
+    EXPECT_EQ(chain_input.error(), "");
 
     reading_log shapes;
     tiger_input shape_input;
@@ -81,7 +81,7 @@ TEST(tiger_input, reads_full_records_and_tells_each_shorter_piece)
         shapes.rows.push_back(row);
     }
     const std::string shape = "101 -77000050,38900100";
-    EXPECT_EQ(shapes.rows, (std::vector<std::string>{shape, "Invalid record", shape, shape, "Invalid record", shape}));
+    EXPECT_EQ(shapes.rows, (std::vector<std::string>{shape, "Invalid record", shape, shape}));
 
     tiger_input missing;
     EXPECT_FALSE(missing.open(county.dir.file("none.bw1"), chain_record_length));
@@ -168,7 +168,7 @@ TEST(tiger_input, a_county_with_odd_records_reports_as_a_plain_single_pass)
     std::string report;
     ASSERT_TRUE(read_county(dir.file("big.bw1"), layers, report, ui));
     EXPECT_EQ(ui.messages, expected.messages);
-    EXPECT_EQ(ui.messages.size(), 6 * 3 + 2 * 2u);
+    EXPECT_EQ(ui.messages.size(), 6 * 2 + 2 * 1u);
     EXPECT_EQ(report.substr(0, expected.report.size()), expected.report);
     std::vector<std::string> read_statuses;
     for (const std::string& s : ui.statuses)

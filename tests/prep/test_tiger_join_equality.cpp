@@ -19,6 +19,15 @@ struct import_result {
     std::vector<std::string> layers;
 };
 
+// The report with the folder imported into named "OUT/", as it differs
+// from one import to the next.
+std::string report_of(std::string report, const test::temp_dir& out)
+{
+    for (size_t at; (at = report.find(out.dir())) != std::string::npos;)
+        report.replace(at, out.dir().size(), "OUT/");
+    return report;
+}
+
 // The literal store, or with none the indexed one.
 import_result import_with(const std::string& county_file, chain_store* store)
 {
@@ -27,6 +36,7 @@ import_result import_with(const std::string& county_file, chain_store* store)
     street_layers layers;
     import_result result;
     EXPECT_TRUE(import_county(county_file, out.dir(), layers, result.report, false, ui, store));
+    result.report = report_of(result.report, out);
     result.statuses = ui.statuses;
     result.messages = ui.messages;
     for (int k = 1; k <= layer_count; ++k)
@@ -164,7 +174,9 @@ folder_import import_folder(tiger_import_kind kind, const test::temp_dir& in, un
     logging_interaction ui;
     street_layers layers;
     folder_import result;
-    result.ok = import_tiger(kind, in.file("a.bw1"), out.dir(), layers, result.report, ui, threads);
+    result.ok = import_tiger(kind, in.file("a.bw1"), out.dir(), layers, result.report, ui, threads) ==
+                import_outcome::done;
+    result.report = report_of(result.report, out);
     result.events = ui.events;
     for (int k = 1; k <= layer_count; ++k)
         result.layers.push_back(test::read_file_bytes(out.file(layer_file_name(k))));
@@ -173,13 +185,12 @@ folder_import import_folder(tiger_import_kind kind, const test::temp_dir& in, un
 
 TEST(tiger_join_equality, counties_on_worker_threads_give_the_one_thread_import)
 {
-    // Counties of every kind: with bad records, without a shape file, an
-    // empty one, large and small.
+    // Counties of every kind: with bad records, without shape points, large
+    // and small.
     test::temp_dir in;
     auto put = [&in](const std::string& name, const test::generated_county& county, bool shapes = true) {
         test::write_file_bytes(in.file(name + ".bw1"), county.chains);
-        if (shapes)
-            test::write_file_bytes(in.file(name + ".BW2"), county.shapes);
+        test::write_file_bytes(in.file(name + ".BW2"), shapes ? county.shapes : "");
     };
     test::generated_county bad = varied_county(900, 10u, false, false);
     bad.chains = with_line_after_every(bad.chains, 37, "10301      77  short\r\n");
@@ -189,7 +200,6 @@ TEST(tiger_join_equality, counties_on_worker_threads_give_the_one_thread_import)
     put("c", test::generate_county(300, 4u), false);
     put("d", test::generate_county(60, 1u));
     put("e", varied_county(3000, 8u, true, true));
-    put("f", {"", ""});
     for (const tiger_import_kind kind : {tiger_import_kind::all_in_directory, tiger_import_kind::append_all_in_directory}) {
         const folder_import one = import_folder(kind, in, 1);
         EXPECT_TRUE(one.ok);

@@ -22,6 +22,7 @@
 #include "desk/mapdata/place_point.h"
 #include "desk/mapdata/state_outline.h"
 #include "desk/prep/boundary_processing.h"
+#include "desk/prep/county_pool.h"
 #include "desk/prep/index_builder.h"
 #include "desk/prep/place_processing.h"
 #include "desk/prep/tiger_import.h"
@@ -46,13 +47,19 @@ int run_import(tiger_import_kind kind, const std::string& chosen, const options&
 {
     street_layers layers;
     std::string report;
-    // One county with --append is added to the layer files; import_tiger's
-    // one-file import always replaces them.
-    const bool ok = kind == tiger_import_kind::one_file && o.append
-                        ? import_county(chosen, o.tiger_dir, layers, report, true, ui)
-                        : import_tiger(kind, chosen, o.tiger_dir, layers, report, ui);
-    ui.show_errors("Tiger imported", "", report);
-    return ok ? 0 : 1;
+    // import_tiger's one-file import always replaces the layer files; with
+    // --append the county is added to them.
+    const import_outcome outcome =
+        kind == tiger_import_kind::one_file && o.append
+            ? import_counties({chosen}, o.tiger_dir, true, layers, report, ui, default_county_threads())
+            : import_tiger(kind, chosen, o.tiger_dir, layers, report, ui);
+    ui.show_errors(import_report_title(outcome), "", report);
+    switch (outcome) {
+    case import_outcome::done: return 0;
+    case import_outcome::cancelled: return 128 + SIGINT;
+    case import_outcome::failed: break;
+    }
+    return 1;
 }
 
 // The county index as a map document holds it: read from the data
