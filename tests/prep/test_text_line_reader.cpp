@@ -9,6 +9,16 @@ namespace {
 
 using namespace std::string_literals;
 
+// The lines that read_line gives, cut to the limit.
+std::vector<std::string> read_lines(text_line_reader& in, size_t limit)
+{
+    std::vector<std::string> got;
+    std::string_view line;
+    while (in.read_line(line, limit))
+        got.emplace_back(line);
+    return got;
+}
+
 TEST(text_line_reader, reads_pieces_of_at_most_the_limit)
 {
     struct row {
@@ -41,11 +51,7 @@ TEST(text_line_reader, reads_pieces_of_at_most_the_limit)
     test::write_file_bytes(dir.file("t.txt"), "abcdefghij\r\nabcd\r\nab\n" + std::string(9000, 'z') + "\nend");
     text_line_reader in;
     ASSERT_TRUE(in.open(dir.file("t.txt")));
-    std::vector<std::string> got;
-    std::string_view line;
-    while (in.read_line(line, 4))
-        got.emplace_back(line);
-    EXPECT_EQ(got, (std::vector<std::string>{"abcd", "abcd", "ab", "zzzz", "end"}));
+    EXPECT_EQ(read_lines(in, 4), (std::vector<std::string>{"abcd", "abcd", "ab", "zzzz", "end"}));
 
     text_line_reader none;
     EXPECT_FALSE(none.open(dir.file("missing.txt")));
@@ -120,13 +126,9 @@ TEST(text_line_reader, ends_at_a_nul_byte_or_a_line_without_end)
         test::write_file_bytes(dir.file("t.txt"), r.bytes);
         text_line_reader in;
         ASSERT_TRUE(in.open(dir.file("t.txt")));
-        std::vector<std::string> got;
-        std::string_view line;
-        while (in.read_line(line, 4))
-            got.emplace_back(line);
-        EXPECT_EQ(got, r.lines);
+        EXPECT_EQ(read_lines(in, 4), r.lines);
         EXPECT_STREQ(in.not_text(), r.not_text);
-        EXPECT_FALSE(in.read_line(line, 4)) << "the reading stays ended";
+        EXPECT_TRUE(read_lines(in, 4).empty()) << "the reading stays ended";
     }
 }
 
