@@ -246,6 +246,28 @@ int XMLCALL on_unknown_encoding(void*, const XML_Char* name, XML_Encoding* info)
 
 }  // namespace
 
+std::string gpx_degrees(int32_t micro)
+{
+    const int64_t v = micro;
+    const int64_t a = v < 0 ? -v : v;
+    char text[24];
+    std::snprintf(text, sizeof text, "%s%lld.%06lld", v < 0 ? "-" : "", (long long)(a / 1000000),
+                  (long long)(a % 1000000));
+    return text;
+}
+
+std::string gpx_point_fault(int32_t lat, int32_t lon, const int64_t* time)
+{
+    const auto beyond = [](int32_t micro, int64_t limit) { return micro < -limit * 1000000 || micro > limit * 1000000; };
+    if (beyond(lat, gpx_latitude_limit))
+        return "the latitude " + gpx_degrees(lat) + " lies outside -90 to 90";
+    if (beyond(lon, gpx_longitude_limit))
+        return "the longitude " + gpx_degrees(lon) + " lies outside -180 to 180";
+    if (time && !iso_time_in_range(*time))
+        return "the time lies outside the years 0000 to 9999";
+    return {};
+}
+
 // The GPX rules over expat's events.
 struct gpx_reader::parse {
     parse(gpx_contents& contents, std::string& error_text)
@@ -432,7 +454,7 @@ struct gpx_reader::parse {
         timed = false;
         name.clear();
         description.clear();
-        if (!micro_degrees(lat, 90, point.lat) || !micro_degrees(lon, 180, point.lon))
+        if (!micro_degrees(lat, gpx_latitude_limit, point.lat) || !micro_degrees(lon, gpx_longitude_limit, point.lon))
             fail(tag_end_line(), "a " + std::string(element) +
                                      " without a latitude from -90 to 90 and a longitude from -180 to 180");
     }

@@ -32,6 +32,19 @@ struct gpx_contents {
     long untimed = 0;
 };
 
+// The positions the reader takes, in degrees: so all that a GPX file of
+// ours may hold. Its times are those of iso_time (the years 0000 to 9999).
+constexpr int64_t gpx_latitude_limit = 90;
+constexpr int64_t gpx_longitude_limit = 180;
+
+// Micro-degrees as GPX writes them: degrees with six decimals, exactly.
+std::string gpx_degrees(int32_t micro);
+
+// Why a point cannot be written as one the reader takes back: its position
+// or its time (null for a point without one) lies beyond the reader's
+// limits. Empty when it can.
+std::string gpx_point_fault(int32_t lat, int32_t lon, const int64_t* time);
+
 // Longest comment a waypoint carries to the handheld, in bytes.
 constexpr size_t gpx_comment_limit = 255;
 

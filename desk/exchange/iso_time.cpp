@@ -115,4 +115,11 @@ std::string format_iso_time(int64_t seconds)
     return text;
 }
 
+bool iso_time_in_range(int64_t seconds)
+{
+    static const int64_t first = days_from_civil(0, 1, 1) * 86400;
+    static const int64_t last = days_from_civil(10000, 1, 1) * 86400 - 1;
+    return seconds >= first && seconds <= last;
+}
+
 }  // namespace quill

@@ -15,4 +15,8 @@ bool parse_iso_time(std::string_view text, int64_t& seconds);
 // "2026-04-12T09:00:00Z", in UTC.
 std::string format_iso_time(int64_t seconds);
 
+// Whether format_iso_time gives a text that parse_iso_time takes back: a
+// time of the years 0000 to 9999.
+bool iso_time_in_range(int64_t seconds);
+
 }  // namespace quill

@@ -16,7 +16,15 @@ bool load_county_index(county_list& list, const std::string& path, std::string& 
         error_text += "Error, unable to open map binary file " + path + "\r\n";
         return false;
     }
-    // Records are fixed-size, so nothing is allocated from the file's contents.
+    // A larger file is no index (a copy cut short and padded with zeros,
+    // say): it is refused before one entry is made for it.
+    const int64_t records = file.size() / int64_t(county_record_size);
+    if (records > max_county_index_entries) {
+        error_text += format_text("Error, map binary file %s is damaged: %lld records, more than the %lld counties "
+                                  "of a map\r\n",
+                                  path.c_str(), (long long)records, (long long)max_county_index_entries);
+        return false;
+    }
     county_index_entry* tail = nullptr;
     auto entry = std::make_unique<county_index_entry>();
     while (entry->read(file)) {

@@ -14,7 +14,8 @@ inline constexpr char county_index_file_name[] = "County.index";
 
 // Empties list and reads every whole 56-byte record of the file in order (a
 // short tail is not a record). False, with the open error line, when the
-// file cannot be opened.
+// file cannot be opened, and with a line naming the file as damaged when it
+// holds more records than a map has counties (max_county_index_entries).
 bool load_county_index(county_list& list, const std::string& path, std::string& error_text);
 
 // Replaces the file with one record per entry in list order and shows

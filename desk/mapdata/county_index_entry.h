@@ -29,14 +29,9 @@ public:
     int32_t offsets[data_file_count] = {no_offset, no_offset, no_offset, no_offset,
                                         no_offset, no_offset, no_offset, no_offset};
 
-    // County codes have three digits and state codes run from 1 to 78: an
-    // entry with other codes comes from a damaged index.
+    // State codes of the map run to 78 and county codes have three digits.
     static constexpr int32_t max_state_code = 78;
     static constexpr int32_t max_county_code = 999;
-    bool has_valid_codes() const
-    {
-        return state >= 1 && state <= max_state_code && county <= max_county_code;
-    }
 
     // Whether a record with these codes is of this county. County codes
     // repeat from state to state, so both must be equal; a county's run in
@@ -60,5 +55,10 @@ public:
 };
 
 using county_list = typed_list<county_index_entry>;
+
+// An index holds one entry per county: at most one for each code pair of
+// states 0..78 (0 for data without a county) and counties 0..999.
+constexpr int64_t max_county_index_entries =
+    int64_t(county_index_entry::max_state_code + 1) * (county_index_entry::max_county_code + 1);
 
 }  // namespace quill

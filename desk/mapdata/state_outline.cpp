@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/byte_order.h"
+#include "common/text_format.h"
 
 namespace quill {
 
@@ -74,9 +75,15 @@ outline_read state_outline::read(binary_reader& file, std::string& error_text)
     // head points into.
     const unsigned char* head = file.take(state_outline_head_size);
     // A head cut short is a truncated file, not its end.
+    const bool head_present = head != nullptr;
     const int32_t state_code = head ? get_le32s(head) : 0;
     const int32_t declared = head ? get_le32s(head + 4) : -1;
     head = nullptr;
+    if (head_present && (state_code < 1 || state_code > county_index_entry::max_state_code)) {
+        error_text += format_text("Error, polygon binary file damaged: an outline of state %d\r\n", int(state_code));
+        file.seek(file.size());
+        return outline_read::damaged;
+    }
     // The count is checked against the bytes that remain before anything is
     // allocated, so a damaged count cannot ask for gigabytes.
     if (declared < 0 || int64_t(declared) * 8 > file.remaining()) {
@@ -128,7 +135,13 @@ bool load_state_outlines(state_outline_list& list, const std::string& path, std:
         return false;
     }
     state_outline* tail = nullptr;
-    for (;;) {
+    for (int count = 0;; ++count) {
+        if (count == max_state_outlines && file.remaining() > 0) {
+            list.clear();
+            error_text += format_text("Error, polygon binary file %s is damaged: more than %d outlines\r\n",
+                                      path.c_str(), max_state_outlines);
+            return false;
+        }
         auto outline = std::make_unique<state_outline>();
         const outline_read result = outline->read(file, error_text);
         if (result != outline_read::ok)

@@ -11,12 +11,17 @@
 #include "platform/binary_file.h"
 #include "common/geo_types.h"
 #include "common/linked_list.h"
+#include "desk/mapdata/county_index_entry.h"
 
 namespace quill {
 
 inline constexpr char states_low_detail_file_name[] = "States Low Detail.binary";
 inline constexpr char states_high_detail_file_name[] = "States High Detail.binary";
 constexpr size_t state_outline_head_size = 8;
+// The outlines of all states come to thousands (the bundled map's to 1134);
+// a file of more is damaged, and is refused before its records, each an
+// allocation, take many times the memory of the file.
+constexpr int max_state_outlines = 1 << 20;
 
 enum class outline_read {
     ok,
@@ -41,8 +46,9 @@ public:
     bool merge(const state_outline& other);
     void compute_bounds();
 
-    // Reads the record at the reader's position; a damaged or cut record
-    // appends one error line and leaves the outline reset.
+    // Reads the record at the reader's position; a damaged or cut record (a
+    // state code that is not one of the map's 1..78 included) appends one
+    // error line and leaves the outline reset.
     outline_read read(binary_reader& file, std::string& error_text);
     bool write_state_outline(binary_writer& file) const;
 };
@@ -50,7 +56,9 @@ public:
 using state_outline_list = typed_list<state_outline>;
 
 // Empties list and reads every record in file order. False when the file
-// cannot be opened or a record is damaged; the records before it stay.
+// cannot be opened or a record is damaged; the records before it stay. A
+// file of more than max_state_outlines records is refused whole (the list
+// left empty).
 bool load_state_outlines(state_outline_list& list, const std::string& path, std::string& error_text);
 
 }  // namespace quill

@@ -4,29 +4,32 @@
 
 namespace quill {
 
-bool read_area_record(text_line_reader& file, area_record& record, std::string& report)
+boundary_read read_area_record(text_line_reader& file, area_record& record, std::string& report)
 {
     std::string_view line;
-    if (!file.read_line(line, 132) || line.empty())
-        return false;
+    if (!file.read_line(line, 132))
+        return file.not_text() ? boundary_read::not_text : boundary_read::end;
+    if (line.empty())
+        return boundary_read::end;
     if (line.size() < 90) {
         report += "ERROR, header string < 90 characters\r\n";
-        return false;
+        return boundary_read::end;
     }
     record.area = long(column_number(line, 14, 23));
     record.code = long(column_number(line, 24, 33));
-    return true;
+    return boundary_read::record;
 }
 
-bool read_geo_line(text_line_reader& file, state_outline& outline, long& left, long& right, std::string& report)
+boundary_read read_geo_line(text_line_reader& file, state_outline& outline, long& left, long& right,
+                            std::string& report)
 {
     outline.reset();
     std::string_view line;
     if (!file.read_line(line, 79))
-        return false;
+        return file.not_text() ? boundary_read::not_text : boundary_read::end;
     if (line.size() < 46) {
         report += "ERROR, header string < 46 characters\r\n";
-        return false;
+        return boundary_read::end;
     }
     left = long(column_number(line, 24, 33));
     right = long(column_number(line, 34, 43));
@@ -36,9 +39,11 @@ bool read_geo_line(text_line_reader& file, state_outline& outline, long& left, l
     while (outline.points.size() < count) {
         std::string_view points;
         if (!file.read_line(points, 131)) {
-            report += "ERROR, geo file ends inside a boundary line\r\n";
             outline.reset();
-            return false;
+            if (file.not_text())
+                return boundary_read::not_text;
+            report += "ERROR, geo file ends inside a boundary line\r\n";
+            return boundary_read::cut;
         }
         const size_t on_line = std::min<size_t>(4, count - outline.points.size());
         for (size_t i = 0; i < on_line; ++i) {
@@ -48,7 +53,7 @@ bool read_geo_line(text_line_reader& file, state_outline& outline, long& left, l
         }
     }
     outline.compute_bounds();
-    return true;
+    return boundary_read::record;
 }
 
 }  // namespace quill

@@ -6,11 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/binary_file.h"
 #include "common/text_format.h"
 #include "desk/mapdata/county_index.h"
 #include "desk/mapdata/state_outline.h"
 #include "desk/prep/boundary_files.h"
+#include "desk/prep/index_builder.h"
+#include "desk/prep/prep_input.h"
+#include "platform/file_access.h"
+#include "platform/replacing_file.h"
 
 namespace quill {
 
@@ -61,39 +64,40 @@ private:
     std::unordered_map<long, std::vector<place>> places_;
 };
 
-// Replaces a file through a temporary one so a failure leaves the old whole.
-bool write_outlines(const std::string& path, const state_outline_list& outlines)
+// Writes the outlines into file, in place of path once installed; false,
+// with the message shown, when they cannot be written.
+bool write_outlines(replacing_file& file, const std::string& path, const state_outline_list& outlines,
+                    const std::string& kept, user_interaction& ui)
 {
-    const std::string temporary = path + ".part";
-    binary_writer out;
-    if (!out.open(temporary))
-        return false;
-    for (const state_outline& o : outlines)
-        o.write_state_outline(out);
-    std::error_code ec;
-    if (!out.close()) {
-        std::filesystem::remove(temporary, ec);
-        return false;
+    if (file.open(path)) {
+        for (const state_outline& o : outlines)
+            o.write_state_outline(file.writer());
+        if (file.finish())
+            return true;
     }
-    std::filesystem::rename(temporary, path, ec);
-    if (ec)
-        std::filesystem::remove(temporary, ec);
-    return !ec;
+    ui.show_message(refusal_text("Unable to write " + path, file.error(), kept));
+    return false;
 }
 
 // Reads the area file into the table, each area under the state of its code
 // (state_of), at most `limit` per state, and reports the state with the most
-// areas (by the code of its area that made it so) and Iowa's. False when the
-// file cannot be opened.
-bool read_area_table(const std::string& path, long (*state_of)(long code), int limit, area_table& table,
-                     std::string& report)
+// areas (by the code of its area that made it so) and Iowa's. Answers why
+// the file gives nothing, empty when it gave areas of the table's states.
+std::string read_area_table(const std::string& path, long (*state_of)(long code), int limit, area_table& table,
+                            std::string& report)
 {
+    if (std::string why = why_not_input(path); !why.empty())
+        return why;
     text_line_reader file;
     if (!file.open(path))
-        return false;
+        return last_error_text();
     long largest = 0, largest_code = 0;
+    bool recorded = false;
     area_record record;
-    while (read_area_record(file, record, report)) {
+    boundary_read read;
+    for (long records = 0; (read = read_area_record(file, record, report)) == boundary_read::record; ++records) {
+        if (records == max_boundary_records)
+            return format_text("it holds more than %ld areas", max_boundary_records);
         const long state = state_of(record.code);
         // Codes outside the table's states are not states of the map.
         if (!in_range(state))
@@ -103,37 +107,54 @@ bool read_area_table(const std::string& path, long (*state_of)(long code), int l
             s.areas.push_back(record.area);
             s.codes.push_back(record.code);
         }
+        recorded = true;
         ++s.count;
         if (s.count > largest) {
             largest = s.count;
             largest_code = record.code;
         }
     }
+    if (read == boundary_read::not_text)
+        return file.not_text();
     const state_areas& iowa = table[19];
     report += format_text("Max. %ld polygons in state %ld. Iowa %ld first=%ld\r\n", largest, largest_code, iowa.count,
                           iowa.areas.empty() ? 0 : iowa.areas.front());
-    return true;
+    if (!recorded)
+        return format_text("it holds no area of a state from 1 to %d", boundary_state_count);
+    return {};
 }
 
 // Hands each boundary line of the geometry file, with the areas on its left
 // and right, to `take`, under a progress window that counts the lines, until
-// the end of the file or Cancel. False when the file cannot be opened.
+// the end of the file. Answers why the file cannot be taken whole (Cancel
+// included), empty when it was.
 template <class take_line>
-bool read_geo_lines(const std::string& path, user_interaction& ui, std::string& report, take_line take)
+std::string read_geo_lines(const std::string& path, user_interaction& ui, std::string& report, take_line take)
 {
+    if (std::string why = why_not_input(path); !why.empty())
+        return why;
     text_line_reader geo;
     if (!geo.open(path))
-        return false;
+        return last_error_text();
     auto progress = ui.open_progress(true);
     state_outline line;
     long left = 0, right = 0, lines = 0;
-    while (!progress->poll() && read_geo_line(geo, line, left, right, report)) {
+    for (;;) {
+        if (progress->poll())
+            return "its reading was cancelled";
+        switch (read_geo_line(geo, line, left, right, report)) {
+        case boundary_read::end: return {};
+        case boundary_read::not_text: return geo.not_text();
+        case boundary_read::cut: return "it ends inside a boundary line";
+        case boundary_read::record: break;
+        }
+        if (lines == max_boundary_records)
+            return format_text("it holds more than %ld boundary lines", max_boundary_records);
         ++lines;
         if (lines % 1000 == 0)
             progress->set_status(format_text("%ld", lines));
         take(line, left, right);
     }
-    return true;
 }
 
 // Joins the arcs of one state: sweeps while a sweep shortened the list; an
@@ -173,15 +194,30 @@ bool strip_keeps(const geo_point& p)
 bool process_state_boundaries(const std::string& area_path, const std::string& geo_path, const std::string& data_dir,
                               user_interaction& ui, std::string* report_out)
 {
+    const std::string high_path = data_dir + states_high_detail_file_name;
+    const std::string low_path = data_dir + states_low_detail_file_name;
+    const std::string kept = high_path + " and " + low_path;
     std::string report;
+    const auto finish = [&](bool done) {
+        if (report_out)
+            *report_out = report;
+        return done;
+    };
+    const auto refuse = [&](const std::string& input, const std::string& why) {
+        ui.show_message(refusal_text(input, why, kept) + (report.empty() ? "" : "\r\n" + report));
+        return finish(false);
+    };
+
     area_table table;
-    if (!read_area_table(area_path, [](long code) { return code; }, state_areas_per_state, table, report))
-        return false;
+    if (const std::string why =
+            read_area_table(area_path, [](long code) { return code; }, state_areas_per_state, table, report);
+        !why.empty())
+        return refuse(area_path, why);
 
     std::array<state_outline_list, boundary_state_count + 1> arcs;
     std::array<state_outline*, boundary_state_count + 1> tails{};
     const area_lookup lookup(table);
-    const bool geo_read = read_geo_lines(geo_path, ui, report, [&](const state_outline& line, long left, long right) {
+    const std::string why = read_geo_lines(geo_path, ui, report, [&](const state_outline& line, long left, long right) {
         if (line.points.empty())
             return;  // nothing to join or draw
         bool wanted[boundary_state_count + 1] = {};
@@ -198,8 +234,8 @@ bool process_state_boundaries(const std::string& area_path, const std::string& g
             tails[size_t(s)] = arcs[size_t(s)].insert_after(std::move(copy), tails[size_t(s)]);
         }
     });
-    if (!geo_read)
-        report += "ERROR, Unable to open geo file " + geo_path + "\r\n";
+    if (!why.empty())
+        return refuse(geo_path, why);
 
     state_outline_list result;
     state_outline* tail = nullptr;
@@ -208,44 +244,69 @@ bool process_state_boundaries(const std::string& area_path, const std::string& g
         while (state_outline* o = arcs[size_t(s)].first())
             tail = result.insert_after(arcs[size_t(s)].unlink(o), tail);
     }
+    if (result.empty())
+        return refuse(geo_path, "none of its boundary lines borders an area of a state in " + area_path);
 
-    if (write_outlines(data_dir + states_high_detail_file_name, result))
-        report += format_text("High detail %d states\r\n", result.count());
+    // Both files are written before either replaces its old one.
+    replacing_file high, low;
+    if (!write_outlines(high, high_path, result, kept, ui))
+        return finish(false);
+    report += format_text("High detail %d states\r\n", result.count());
 
     long kept_total = 0, before_total = 0;
     for (state_outline& o : result) {
         const size_t before = o.points.size();
-        std::vector<geo_point> kept;
+        std::vector<geo_point> thinned;
         for (size_t i = 0; i < before; ++i)
             if (i == 0 || i + 1 == before || strip_keeps(o.points[i]))
-                kept.push_back(o.points[i]);
-        o.points = std::move(kept);  // the bounds stay those of the full outline
+                thinned.push_back(o.points[i]);
+        o.points = std::move(thinned);  // the bounds stay those of the full outline
         report += format_text("Strip State %d : %d->%d\r\n", o.state, int(before), o.point_count());
         kept_total += o.point_count();
         before_total += long(before);
     }
     report += format_text("Strip : kept %ld of %ld\r\n", kept_total, before_total);
 
-    const bool low_written = write_outlines(data_dir + states_low_detail_file_name, result);
-    if (low_written) {
-        report += format_text("Low detail %d states\r\n", result.count());
-        ui.show_errors("State processing complete", "Click", report);
+    if (!write_outlines(low, low_path, result, kept, ui))
+        return finish(false);
+    if (!high.install() || !low.install()) {
+        ui.show_message("Unable to write " + kept + ": " + (high.error().empty() ? low.error() : high.error()));
+        return finish(false);
     }
-    if (report_out)
-        *report_out = report;
-    return low_written && report.find("High detail") != std::string::npos;
+    report += format_text("Low detail %d states\r\n", result.count());
+    ui.show_errors("State processing complete", "Click", report);
+    return finish(true);
 }
 
 bool process_county_boundaries(const std::string& area_path, const std::string& geo_path, county_list& index,
                                user_interaction& ui, std::string* report_out)
 {
     std::string report;
-    area_table table;
-    if (!read_area_table(area_path, [](long code) { return code / 1000; }, county_areas_per_state, table, report))
-        return false;
+    const auto finish = [&](bool done) {
+        if (report_out)
+            *report_out = report;
+        return done;
+    };
+    const auto refuse = [&](const std::string& input, const std::string& why) {
+        ui.show_message(refusal_text(input, why, "the county index") + (report.empty() ? "" : "\r\n" + report));
+        return finish(false);
+    };
 
+    area_table table;
+    if (const std::string why = read_area_table(area_path, [](long code) { return code / 1000; },
+                                                county_areas_per_state, table, report);
+        !why.empty())
+        return refuse(area_path, why);
+
+    // The boxes are widened once the whole file was read, so that a file
+    // refused half-way changes none.
+    struct bounds {
+        int32_t min_x = empty_box_min, min_y = empty_box_min, max_x = empty_box_max, max_y = empty_box_max;
+    };
+    std::unordered_map<county_index_entry*, bounds> widened;
+    long matched = 0;
     const area_lookup lookup(table);
-    const bool ok = read_geo_lines(geo_path, ui, report, [&](const state_outline& line, long left, long right) {
+    const std::string why = read_geo_lines(geo_path, ui, report, [&](const state_outline& line, long left, long right) {
         // The first state holding either area, and its first such area.
         const area_lookup::place* best = nullptr;
         for (long area : {left, right})
@@ -262,17 +323,23 @@ bool process_county_boundaries(const std::string& area_path, const std::string& 
             report += format_text("No county for polygon Left:%ld Right:%ld\r\n", left, right);
             return;
         }
+        ++matched;
         if (!line.points.empty()) {
-            entry->min_x = std::min(entry->min_x, line.min_x);
-            entry->min_y = std::min(entry->min_y, line.min_y);
-            entry->max_x = std::max(entry->max_x, line.max_x);
-            entry->max_y = std::max(entry->max_y, line.max_y);
+            bounds& b = widened[entry];
+            b.min_x = std::min(b.min_x, line.min_x);
+            b.min_y = std::min(b.min_y, line.min_y);
+            b.max_x = std::max(b.max_x, line.max_x);
+            b.max_y = std::max(b.max_y, line.max_y);
         }
     });
+    if (!why.empty())
+        return refuse(geo_path, why);
+    if (matched == 0)
+        return refuse(geo_path, "none of its boundary lines bounds a county of the index");
+    for (const auto& [entry, b] : widened)
+        widen_box(*entry, b.min_x, b.min_y, b.max_x, b.max_y);
     ui.show_errors("County processing complete", "Click", report);
-    if (report_out)
-        *report_out = report;
-    return ok;
+    return finish(true);
 }
 
 void command_process_state_boundaries(const std::string& data_dir, user_interaction& ui)
@@ -292,7 +359,8 @@ void command_process_county_boundaries(county_list& index, user_interaction& ui)
     std::string geo = "county.geo";
     if (!ui.choose_open_file(geo, "*.geo"))
         return;
-    process_county_boundaries(area, geo, index, ui);
+    if (!process_county_boundaries(area, geo, index, ui))
+        return;
     std::string path = county_index_file_name;
     if (ui.choose_save_file(path, "*.index", "index"))
         save_county_index(index, path, ui);

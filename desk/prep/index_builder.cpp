@@ -1,8 +1,6 @@
 #include "desk/prep/index_builder.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <limits>
 
 #include "platform/binary_file.h"
@@ -12,6 +10,7 @@
 #include "desk/mapdata/layer_reader.h"
 #include "desk/mapdata/place_point.h"
 #include "desk/mapdata/tiger_street.h"
+#include "platform/replacing_file.h"
 
 namespace quill {
 
@@ -122,29 +121,22 @@ bool build_indices(county_list& list, const std::string& tiger_dir, const std::s
 
 bool export_county_indices(const county_list& list, const std::string& path, user_interaction& ui)
 {
-    // Written aside and renamed, so a failure leaves an earlier export whole.
-    const std::string temporary = path + ".part";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) {
+    replacing_file out;
+    if (!out.open(path)) {
         ui.show_message("Unable to open file");
         return false;
     }
-    bool ok = std::fputs("State FIPS,County FIPS,Long Min,Long Center,Long Max,Lat Min,Lat Center,Lat Max\r\n", out) >= 0;
+    std::string text = "State FIPS,County FIPS,Long Min,Long Center,Long Max,Lat Min,Lat Center,Lat Max\r\n";
     for (const county_index_entry& e : list) {
         // 64-bit arithmetic: an empty box spans more than 32 bits.
         const int64_t center_x = (int64_t(e.max_x) - e.min_x) / 2 + e.min_x;
         const int64_t center_y = (int64_t(e.max_y) - e.min_y) / 2 + e.min_y;
-        ok = std::fprintf(out, "%ld,%ld,%ld,%lld,%ld,%ld,%lld,%ld\r\n", long(e.state), long(e.county), long(e.min_x),
-                          (long long)center_x, long(e.max_x), long(e.min_y), (long long)center_y, long(e.max_y)) > 0 &&
-             ok;
+        text += format_text("%ld,%ld,%ld,%lld,%ld,%ld,%lld,%ld\r\n", long(e.state), long(e.county), long(e.min_x),
+                            (long long)center_x, long(e.max_x), long(e.min_y), (long long)center_y, long(e.max_y));
     }
-    ok = std::fclose(out) == 0 && ok;
-    std::error_code ec;
-    if (ok)
-        std::filesystem::rename(temporary, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temporary, ec);
-        ui.show_message("Unable to open file");
+    out.writer().write(text.data(), text.size());
+    if (!out.commit()) {
+        ui.show_message("Unable to write " + path + ": " + out.error());
         return false;
     }
     return true;

@@ -11,11 +11,17 @@ namespace quill {
 
 inline constexpr char places_list_file_name[] = "Points with Population.txt";
 constexpr int place_state_count = 100;  // state codes 1..100 are written
+// A list of the whole country's places holds tens of thousands (the bundled
+// one 16,663); one of more is no places list, and its reading ends there.
+constexpr long max_places = 1L << 20;
 
 // Reads the places list at input_path, writes output_path and shows the
-// summary and the "Points not written" list. False when an error stopped it
-// (input not opened, a bad line, memory, a state out of range, output not
-// written).
+// summary and the "Points not written" list. An input that is not a places
+// list, or gives no place to write, is refused with a message that names it
+// and says why, and output_path is left as it was; so it is on Cancel and
+// when the new file cannot be written. False then, and when the reading
+// stopped early (a bad line, memory, a state out of range: the places read
+// before are written).
 bool process_points(const std::string& input_path, const std::string& output_path, const county_list& index,
                     user_interaction& ui);
 

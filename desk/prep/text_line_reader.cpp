@@ -42,6 +42,7 @@ bool text_line_reader::open(const std::string& path)
     buffer_.resize(chunk);
     pos_ = end_ = 0;
     eof_ = false;
+    not_text_ = nullptr;
     return true;
 }
 
@@ -92,16 +93,41 @@ bool text_line_reader::read(std::string_view& text, size_t max_chars)
     return true;
 }
 
+namespace {
+const char nul_byte[] = "it is not a text file (it holds a NUL byte)";
+const char too_long[] = "it is not a text file (a line is longer than 1 MiB)";
+bool has_nul(std::string_view text)
+{
+    return std::memchr(text.data(), '\0', text.size()) != nullptr;
+}
+}  // namespace
+
 bool text_line_reader::read_line(std::string_view& text, size_t max_chars)
 {
-    if (!read(text, max_chars))
+    if (not_text_ || !read(text, max_chars))
         return false;
+    if (has_nul(text)) {
+        not_text_ = nul_byte;
+        return false;
+    }
     if (text.size() < max_chars)
         return true;
     // The piece is copied aside: skipping the rest may refill the buffer.
     line_.assign(text.data(), text.size());
     std::string_view rest;
-    while (read(rest, 4096) && rest.size() == 4096) {
+    size_t length = text.size();
+    while (read(rest, 4096)) {
+        if (has_nul(rest)) {
+            not_text_ = nul_byte;
+            return false;
+        }
+        length += rest.size();
+        if (length > max_line_length) {
+            not_text_ = too_long;
+            return false;
+        }
+        if (rest.size() < 4096)
+            break;
     }
     text = line_;
     return true;

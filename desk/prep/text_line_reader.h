@@ -30,8 +30,14 @@ public:
     // A shorter piece that did not ended the file.
     bool ended_line() const { return ended_line_; }
     // The next line, cut to max_chars characters: the rest of a longer line
-    // is passed over with its line end. False at the end of the file.
+    // is passed over with its line end. False at the end of the file, and
+    // at a line that no text file has, with a NUL byte or longer than
+    // max_line_length: not_text() then says which. So the reading of a
+    // device or a FIFO that gives bytes without end ends.
     bool read_line(std::string_view& text, size_t max_chars);
+    static constexpr size_t max_line_length = size_t(1) << 20;
+    // Why read_line found no text ("it is not a text file (...)"), or null.
+    const char* not_text() const { return not_text_; }
 
 private:
     // Makes sure at least n bytes are buffered unless the file ends first;
@@ -44,6 +50,7 @@ private:
     size_t end_ = 0;
     bool eof_ = false;
     bool ended_line_ = false;
+    const char* not_text_ = nullptr;
     std::string line_;
 };
 

@@ -120,6 +120,25 @@ TEST_F(gpx_commands, export_writes_what_the_document_holds)
     EXPECT_EQ(back.waypoints[0].comment, "White House");
 }
 
+// A file that Import GPX would refuse whole is not written: the message
+// names the breadcrumb that could not go in.
+TEST_F(gpx_commands, export_refuses_what_import_would_refuse)
+{
+    start();
+    map_document& document = *app->documents().front();
+    append_breadcrumb(document.doc().trail, std::make_unique<breadcrumb>(1775984400, 38900000, -77050000));
+    append_breadcrumb(document.doc().trail, std::make_unique<breadcrumb>(1775984430, 95000000, -77050000));
+    const std::string path = dir.file("out.gpx");
+    answer_file(path);
+    answer_messages({QMessageBox::Ok});
+    EXPECT_TRUE(frame().run(cmd_export_gpx));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("breadcrumb 2 (2026-04-12T09:00:30Z): the latitude 95.000000 lies outside -90 to 90"),
+              std::string::npos)
+        << messages[0];
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 #ifdef QUILL_PREP_PROGRAM
 int quillprep(const QStringList& arguments, std::string& errors)
 {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -92,6 +93,54 @@ TEST_F(round_trip, a_folder_that_is_not_there_is_refused_and_an_old_file_stays_w
     EXPECT_FALSE(write_gpx_file(dir.file("none/out.gpx"), trail, waypoints, selection, 0, errors));
     EXPECT_NE(errors.find("Unable to create"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.file("none")));
+}
+
+// The reader's limits, to the micro-degree and the second, are written and
+// read back; a point beyond them is refused before anything is written,
+// named as the user knows it.
+TEST_F(round_trip, writes_the_points_at_the_readers_limits_and_refuses_those_beyond)
+{
+    trail.clear();
+    const int64_t first = utc("0000-01-01T00:00:00Z"), last = utc("9999-12-31T23:59:59Z");
+    append_breadcrumb(trail, std::make_unique<breadcrumb>(first, 90000000, -180000000));
+    append_breadcrumb(trail, std::make_unique<breadcrumb>(last, -90000000, 180000000));
+    gpx_contents back;
+    std::string errors;
+    ASSERT_TRUE(read_gpx_file(write(), back, errors)) << errors;
+    EXPECT_EQ(back.track, (std::vector<gpx_point>{{first, 90000000, -180000000}, {last, -90000000, 180000000}}));
+
+    struct row {
+        const char* what;
+        std::function<void()> spoil;
+        std::string named;
+    };
+    const row rows[] = {
+        {"a breadcrumb north of the pole", [&] { trail.at(1)->lat = 90000001; },
+         "breadcrumb 2 (2026-04-12T09:00:30Z): the latitude 90.000001 lies outside -90 to 90"},
+        {"a breadcrumb past the year 9999", [&] { trail.at(1)->time = last + 1; },
+         "breadcrumb 2 (10000-01-01T00:00:00Z): the time lies outside the years 0000 to 9999"},
+        {"a breadcrumb before the year 0000", [&] { trail.first()->time = first - 1; },
+         "breadcrumb 1 (-001-12-31T23:59:59Z): the time lies outside the years 0000 to 9999"},
+        {"a waypoint east of 180", [&] { waypoints.at(1)->lon = 180000001; },
+         "waypoint 2 (2026-04-12T09:01:00Z): the longitude 180.000001 lies outside -180 to 180"},
+        {"a street node south of the pole", [&] { selection[3].first()->nodes[1].y = -95000000; },
+         "node 2 of the street Constitution: the latitude -95.000000 lies outside -90 to 90"},
+    };
+    const std::string path = dir.file("out.gpx");
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        trail.clear();
+        waypoints.clear();
+        for (street_list& list : selection)
+            list.clear();
+        SetUp();
+        r.spoil();
+        test::write_file_bytes(path, "an earlier export");
+        std::string refused;
+        EXPECT_FALSE(write_gpx_file(path, trail, waypoints, selection, 1775990000, refused));
+        EXPECT_EQ(refused, path + " not written: " + r.named + "\r\n");
+        EXPECT_EQ(test::read_file_bytes(path), "an earlier export");
+    }
 }
 
 // gpsbabel, the common converter of GPS formats, as the outside reader and

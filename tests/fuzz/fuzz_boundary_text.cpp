@@ -3,7 +3,8 @@
 // chooses state boundaries, county boundaries or places; an area file is led
 // by its 16-bit length, the geometry file is the rest. What they write must
 // read back: the outline files load, county boxes only widen, and every
-// place written lies in a county of the index.
+// place written lies in a county of the index; a command that writes
+// nothing leaves the map files and boxes as they were.
 #include <memory>
 #include <vector>
 
@@ -19,18 +20,25 @@
 namespace quill {
 namespace {
 
+// Map files as they were before a command: a command that fails leaves them so.
+const std::string earlier_map_file = "earlier map file";
+
 void state_boundaries(const std::string& area, const std::string& geo)
 {
     fuzz::answering_interaction ui;
     const std::string& dir = fuzz::scratch_dir();
-    std::remove((dir + states_high_detail_file_name).c_str());
-    std::remove((dir + states_low_detail_file_name).c_str());
-    if (!process_state_boundaries(area, geo, dir, ui))
+    for (const char* name : {states_high_detail_file_name, states_low_detail_file_name})
+        fuzz::scratch_file(name, earlier_map_file);
+    if (!process_state_boundaries(area, geo, dir, ui)) {
+        for (const char* name : {states_high_detail_file_name, states_low_detail_file_name})
+            FUZZ_CHECK(fuzz::read_whole_file(dir + name) == earlier_map_file);
         return;
+    }
     for (const char* name : {states_high_detail_file_name, states_low_detail_file_name}) {
         state_outline_list outlines;
         std::string errors;
         FUZZ_CHECK(load_state_outlines(outlines, dir + name, errors) && errors.empty());
+        FUZZ_CHECK(!outlines.empty());  // replaced by outlines, or not at all
         for (const state_outline& o : outlines)
             FUZZ_CHECK(o.state >= 1 && o.state <= boundary_state_count);
     }
@@ -44,7 +52,7 @@ void county_boundaries(const std::string& area, const std::string& geo)
     if (areas.open(area)) {
         area_record record;
         std::string report;
-        for (int n = 0; n < 16 && read_area_record(areas, record, report); ++n) {
+        for (int n = 0; n < 16 && read_area_record(areas, record, report) == boundary_read::record; ++n) {
             auto e = std::make_unique<county_index_entry>();
             e->state = int32_t(record.code / 1000);
             e->county = int32_t(record.code % 1000);
@@ -55,13 +63,16 @@ void county_boundaries(const std::string& area, const std::string& geo)
     for (const county_index_entry& e : index)
         before.push_back(e);
     fuzz::answering_interaction ui;
-    process_county_boundaries(area, geo, index, ui);
+    const bool widened = process_county_boundaries(area, geo, index, ui);
     FUZZ_CHECK(size_t(index.count()) == before.size());
     size_t i = 0;
     for (const county_index_entry& e : index) {
         const county_index_entry& b = before[i++];
         FUZZ_CHECK(e.state == b.state && e.county == b.county);
         FUZZ_CHECK(e.min_x <= b.min_x && e.min_y <= b.min_y && e.max_x >= b.max_x && e.max_y >= b.max_y);
+        // A refused file changes no box.
+        if (!widened)
+            FUZZ_CHECK(e.min_x == b.min_x && e.min_y == b.min_y && e.max_x == b.max_x && e.max_y == b.max_y);
     }
 }
 
@@ -81,13 +92,14 @@ void places(const std::string& list)
         index.insert_after(std::move(e), index.last());
     }
     fuzz::answering_interaction ui;
-    const std::string out = fuzz::scratch_dir() + points_file_name;
-    std::remove(out.c_str());
+    const std::string out = fuzz::scratch_file(points_file_name, earlier_map_file);
     process_points(list, out, index, ui);
-    binary_reader written;
-    if (!written.open(out))
+    // Replaced by a file of places, or not at all.
+    if (fuzz::read_whole_file(out) == earlier_map_file)
         return;
-    FUZZ_CHECK(written.size() % int64_t(place_record_size) == 0);
+    binary_reader written;
+    FUZZ_CHECK(written.open(out));
+    FUZZ_CHECK(written.size() > 0 && written.size() % int64_t(place_record_size) == 0);
     place_point p;
     while (p.read_place(written))
         FUZZ_CHECK(find_county(index, p.state, p.county) != nullptr && p.county >= 1);

@@ -26,6 +26,8 @@ outcome read_all(binary_reader& in)
         out.last = o.read(in, out.errors);
         if (out.last != outline_read::ok)
             break;
+        // The states of the map, as the outline files hold them.
+        FUZZ_CHECK(o.state >= 1 && o.state <= county_index_entry::max_state_code);
         out.outlines.push_back(std::move(o));
         out.consumed = in.position();
         FUZZ_CHECK(out.consumed > at);

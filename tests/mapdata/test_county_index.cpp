@@ -138,6 +138,41 @@ TEST(county_index_file, missing_file_gives_the_open_error)
     EXPECT_TRUE(list.empty());
 }
 
+// An interrupted copy leaves a file of zeros of the full size (sparse here):
+// more records than a map has counties is no index, and is refused before
+// an entry is made for it.
+TEST(county_index_file, a_file_of_more_records_than_counties_is_refused)
+{
+    test::temp_dir dir;
+    const std::string path = dir.file("County.index");
+    const struct {
+        int64_t bytes;
+        bool loads;
+    } rows[] = {
+        {max_county_index_entries * int64_t(county_record_size), true},
+        {(max_county_index_entries + 1) * int64_t(county_record_size), false},
+        {int64_t(2) << 30, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.bytes);
+        test::write_file_bytes(path, "");
+        std::filesystem::resize_file(path, uintmax_t(r.bytes));
+        county_list list;
+        add(list, make_entry(1, 1, 0, 0, 0, 0));
+        std::string errors;
+        EXPECT_EQ(load_county_index(list, path, errors), r.loads);
+        if (r.loads) {
+            EXPECT_EQ(list.count(), max_county_index_entries);
+            EXPECT_EQ(errors, "");
+        } else {
+            EXPECT_TRUE(list.empty());
+            EXPECT_EQ(errors, "Error, map binary file " + path + " is damaged: " +
+                                  std::to_string(r.bytes / int64_t(county_record_size)) +
+                                  " records, more than the 79000 counties of a map\r\n");
+        }
+    }
+}
+
 TEST(county_index_file, failed_save_reports_zero_and_keeps_the_old_file)
 {
     test::temp_dir dir;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "desk/mapdata/state_outline.h"
@@ -93,6 +94,9 @@ TEST(state_outline_file, damaged_files_keep_the_records_before_the_damage)
         {"cut inside the head", good + le32({20}), 1, "Error, unable to read points\r\n"},
         {"count beyond the file", good + le32({20, 0x7FFFFFFF, 1, 2}), 1, "Error, unable to read points\r\n"},
         {"negative count", good + le32({20, -2}) + good, 1, "Error, unable to read points\r\n"},
+        // A file of zeros (an interrupted copy) is a run of such records.
+        {"state 0", good + le32({0, 0}) + good, 1, "Error, polygon binary file damaged: an outline of state 0\r\n"},
+        {"state 79", good + le32({79, 1, 1, 2}), 1, "Error, polygon binary file damaged: an outline of state 79\r\n"},
     };
     test::temp_dir dir;
     const std::string path = dir.file("States Low Detail.binary");
@@ -107,6 +111,34 @@ TEST(state_outline_file, damaged_files_keep_the_records_before_the_damage)
         for (const state_outline& o : list)
             EXPECT_EQ(o.points, (std::vector<geo_point>{{1, 2}, {3, 4}}));
     }
+}
+
+// Each record is an allocation: a file of more outlines than any map has is
+// refused whole, and a sparse file of zeros of 2 GiB at its first record.
+TEST(state_outline_file, a_file_of_more_outlines_than_a_map_has_is_refused)
+{
+    test::temp_dir dir;
+    const std::string path = dir.file("States High Detail.binary");
+    const std::string empty_outline = le32({19, 0});
+    std::string bytes;
+    for (int i = 0; i < max_state_outlines; ++i)
+        bytes += empty_outline;
+    for (bool one_more : {false, true}) {
+        SCOPED_TRACE(one_more);
+        test::write_file_bytes(path, one_more ? bytes + empty_outline : bytes);
+        state_outline_list list;
+        std::string errors;
+        EXPECT_EQ(load_state_outlines(list, path, errors), !one_more);
+        EXPECT_EQ(list.count(), one_more ? 0 : max_state_outlines);
+        EXPECT_EQ(errors, one_more ? "Error, polygon binary file " + path + " is damaged: more than 1048576 outlines\r\n"
+                                   : "");
+    }
+    test::write_file_bytes(path, "");
+    std::filesystem::resize_file(path, uintmax_t(2) << 30);
+    state_outline_list list;
+    std::string errors;
+    EXPECT_FALSE(load_state_outlines(list, path, errors));
+    EXPECT_EQ(errors, "Error, polygon binary file damaged: an outline of state 0\r\n");
 }
 
 TEST(state_outline_file, missing_file_gives_the_open_error)

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "desk/mapdata/county_index.h"
 #include "desk/mapdata/state_outline.h"
 #include "desk/prep/boundary_processing.h"
 #include "desk/prep/index_builder.h"
 #include "prep/boundary_fixture.h"
+#include "support/file_snapshot.h"
 #include "support/scripted_interaction.h"
 #include "support/temp_dir.h"
 
@@ -79,16 +82,76 @@ TEST(boundary_processing, stops_at_short_lines)
               "Strip : kept 2 of 2\r\n"
               "Low detail 1 states\r\n");
 
-    report.clear();
-    ASSERT_TRUE(process_state_boundaries(dir.file("s.are"), dir.file("none.geo"), dir.dir(), ui, &report));
-    EXPECT_NE(report.find("ERROR, Unable to open geo file " + dir.file("none.geo") + "\r\n"), std::string::npos);
-    test::scripted_interaction quiet;
-    EXPECT_FALSE(process_state_boundaries(dir.file("none.are"), dir.file("s.geo"), dir.dir(), quiet));
-    EXPECT_TRUE(quiet.reports.empty());
-    EXPECT_TRUE(quiet.messages.empty());
     // No report when the low-detail file cannot be written.
+    test::scripted_interaction quiet;
     EXPECT_FALSE(process_state_boundaries(dir.file("s.are"), dir.file("s.geo"), dir.file("no/"), quiet));
     EXPECT_TRUE(quiet.reports.empty());
+}
+
+// Both outline files stay as they were unless both new ones are made: on
+// an input refused (named with the reason, and the report so far) and
+// when either file cannot be written.
+TEST(boundary_processing, state_outlines_are_replaced_both_or_neither)
+{
+    test::temp_dir dir;
+    const std::string high = dir.file("States High Detail.binary"), low = dir.file("States Low Detail.binary");
+    const std::string kept = high + " and " + low + " not changed";
+    test::write_file_bytes(dir.file("s.are"), area_line(1, 19));
+    test::write_file_bytes(dir.file("s.geo"), geo_lines(1, 0, {{1, 2}, {3, 4}}));
+    test::write_file_bytes(dir.file("other.geo"), geo_lines(7, 0, {{1, 2}, {3, 4}}));
+    test::write_file_bytes(dir.file("cut.geo"), geo_lines(1, 0, {{1, 2}}) + geo_lines(1, 0, {{1, 2}, {3, 4}}).substr(0, 48));
+    test::write_file_bytes(high, "earlier high");
+    test::write_file_bytes(low, "earlier low");
+    const test::folder_snapshot before = test::snapshot_of_folder(dir.dir());
+    struct row {
+        std::string area, geo, message;
+    };
+    const row rows[] = {
+        {dir.file("none.are"), dir.file("s.geo"), dir.file("none.are") + ": No such file or directory; " + kept},
+        {dir.file("s.are"), dir.file("none.geo"),
+         dir.file("none.geo") + ": No such file or directory; " + kept + "\r\nMax. 1 polygons in state 19. Iowa 1 first=1\r\n"},
+        {dir.file("s.are"), dir.file("cut.geo"),
+         dir.file("cut.geo") + ": it ends inside a boundary line; " + kept +
+             "\r\nMax. 1 polygons in state 19. Iowa 1 first=1\r\nERROR, geo file ends inside a boundary line\r\n"},
+        {dir.file("s.are"), dir.file("other.geo"),
+         dir.file("other.geo") + ": none of its boundary lines borders an area of a state in " + dir.file("s.are") +
+             "; " + kept + "\r\nMax. 1 polygons in state 19. Iowa 1 first=1\r\n"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.geo);
+        test::scripted_interaction ui;
+        EXPECT_FALSE(process_state_boundaries(r.area, r.geo, dir.dir(), ui));
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{r.message}));
+        EXPECT_TRUE(ui.reports.empty());
+        EXPECT_EQ(test::changed_files(before, test::snapshot_of_folder(dir.dir())), std::vector<std::string>{});
+    }
+
+    // The low-detail file cannot be replaced: a folder stands there.
+    std::filesystem::remove(low);
+    std::filesystem::create_directory(low);
+    const test::file_snapshot high_before = test::snapshot_of(high);
+    test::scripted_interaction ui;
+    EXPECT_FALSE(process_state_boundaries(dir.file("s.are"), dir.file("s.geo"), dir.dir(), ui));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Unable to write " + low + ": it is a folder; " + kept}));
+    EXPECT_EQ(test::snapshot_of(high), high_before);
+}
+
+// Two runs at once each write their own temporary files.
+TEST(boundary_processing, another_writer_beside_the_outline_files_is_left_alone)
+{
+    test::temp_dir dir;
+    test::write_file_bytes(dir.file("s.are"), area_line(1, 19));
+    test::write_file_bytes(dir.file("s.geo"), geo_lines(1, 0, {{1, 2}, {3, 4}}));
+    for (const char* name : {"States High Detail.binary.part", "States Low Detail.binary.part"})
+        test::write_file_bytes(dir.file(name), "another run's outlines");
+    test::scripted_interaction ui;
+    EXPECT_TRUE(process_state_boundaries(dir.file("s.are"), dir.file("s.geo"), dir.dir(), ui));
+    for (const char* name : {"States High Detail.binary.part", "States Low Detail.binary.part"})
+        EXPECT_EQ(test::read_file_bytes(dir.file(name)), "another run's outlines") << name;
+    state_outline_list high;
+    std::string errors;
+    EXPECT_TRUE(load_state_outlines(high, dir.file("States High Detail.binary"), errors));
+    EXPECT_EQ(high.count(), 1);
 }
 
 TEST(boundary_processing, widens_the_boxes_of_indexed_counties)
@@ -125,13 +188,46 @@ TEST(boundary_processing, widens_the_boxes_of_indexed_counties)
     EXPECT_EQ(index.at(1)->min_x, empty_box_min);  // Illinois has no line here
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Indices written 2"}));
 
-    // Without an area file the index can still be saved.
-    test::scripted_interaction missing;
-    missing.open_files = {dir.file("none.are"), dir.file("county.geo")};
-    missing.save_files = {dir.file("County.index")};
-    command_process_county_boundaries(index, missing);
-    EXPECT_TRUE(missing.reports.empty());
-    EXPECT_EQ(missing.messages, (std::vector<std::string>{"Indices written 2"}));
+}
+
+// A boundary file refused, also half-way, changes no box, and the index is
+// not offered for saving.
+TEST(boundary_processing, county_boxes_stay_unless_the_whole_file_is_taken)
+{
+    test::temp_dir dir;
+    test::write_file_bytes(dir.file("county.are"), area_line(7, 19169));
+    const std::string story_line = geo_lines(7, 0, {{-93700000, 42000000}, {-93690000, 42100000}});
+    test::write_file_bytes(dir.file("cut.geo"), story_line + story_line.substr(0, 48));
+    test::write_file_bytes(dir.file("binary.geo"), story_line + std::string(60, '\0'));
+    test::write_file_bytes(dir.file("elsewhere.geo"), geo_lines(8, 0, {{1, 2}}));
+    county_list index;
+    widen_box(*set_run_start(index, 4, 19, 169, 0), -93600000, 42000000, -93500000, 42010000);
+    const struct {
+        std::string area, geo, named, reason;
+    } rows[] = {
+        {dir.file("none.are"), dir.file("cut.geo"), dir.file("none.are"), "No such file or directory"},
+        {dir.file("county.are"), dir.file("cut.geo"), dir.file("cut.geo"), "it ends inside a boundary line"},
+        {dir.file("county.are"), dir.file("binary.geo"), dir.file("binary.geo"),
+         "it is not a text file (it holds a NUL byte)"},
+        {dir.file("county.are"), dir.file("elsewhere.geo"), dir.file("elsewhere.geo"),
+         "none of its boundary lines bounds a county of the index"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.geo);
+        test::scripted_interaction ui;
+        ui.open_files = {r.area, r.geo};
+        ui.save_files = {dir.file("County.index")};
+        command_process_county_boundaries(index, ui);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].rfind(r.named + ": " + r.reason + "; the county index not changed", 0), 0u)
+            << ui.messages[0];
+        EXPECT_TRUE(ui.reports.empty());
+        EXPECT_EQ(ui.save_files.size(), 1u) << "offered to save";
+        const county_index_entry* story = index.first();
+        EXPECT_EQ((geo_box{story->min_x, story->max_y, story->max_x, story->min_y}),
+                  (geo_box{-93600000, 42010000, -93500000, 42000000}));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("County.index")));
 }
 
 }  // namespace

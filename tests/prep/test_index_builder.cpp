@@ -150,6 +150,11 @@ TEST(index_builder, exports_the_index_as_text)
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_FALSE(export_county_indices(list, dir.file("no/such/folder.txt"), ui));
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Unable to open file"}));
+
+    // Two exports at once each write their own temporary file.
+    test::write_file_bytes(dir.file("county indices.txt.part"), "another export");
+    EXPECT_TRUE(export_county_indices(list, dir.file("county indices.txt"), ui));
+    EXPECT_EQ(test::read_file_bytes(dir.file("county indices.txt.part")), "another export");
 }
 
 }  // namespace

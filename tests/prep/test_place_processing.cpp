@@ -4,6 +4,7 @@
 #include "desk/prep/index_builder.h"
 #include "desk/prep/place_processing.h"
 #include "prep/tiger_fixture.h"
+#include "support/file_snapshot.h"
 #include "support/scripted_interaction.h"
 #include "support/temp_dir.h"
 
@@ -69,25 +70,45 @@ TEST(place_processing, writes_places_by_state_and_county)
                                       "24 39000000 -77000000 60000 Rockville" + std::string(35 - 9, ' ') + "\r\n");
 }
 
-TEST(place_processing, skips_damaged_index_entries_once)
+// Build Indices makes an entry of state and county 0 for the records
+// without a county, and an index may hold states above 78: neither is
+// damage. Worked by hand: the 0/0 entry holds every point but is never a
+// place's county; the place of state 80 lies in county 80/5.
+TEST(place_processing, takes_the_county_0_entry_and_states_to_100_as_they_are)
+{
+    test::temp_dir dir;
+    test::write_file_bytes(dir.file("places.txt"), place_line(80, 5500000, 15200000, 900, "Eighty") +
+                                                       place_line(0, -93620000, 42030000, 10, "Nowhere") +
+                                                       place_line(19, -93620000, 42030000, 50000, "Ames"));
+    county_list index;
+    widen_box(*set_run_start(index, 1, 0, 0, 0), -180000000, -90000000, 180000000, 90000000);
+    fill_iowa_index(index);
+    widen_box(*set_run_start(index, 1, 80, 5, 0), 5000000, 15000000, 6000000, 16000000);
+    test::scripted_interaction ui;
+    EXPECT_TRUE(process_points(dir.file("places.txt"), dir.file("Points.binary"), index, ui));
+    EXPECT_EQ(read_places(dir.file("Points.binary")),
+              (std::vector<written_place>{{19, 169, "Ames"}, {80, 5, "Eighty"}}));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"3 records, 1 missing counties, 2 written"}));
+    ASSERT_EQ(ui.reports.size(), 1u);
+    EXPECT_EQ(ui.reports[0].text, "0 42030000 -93620000 10 Nowhere" + std::string(35 - 7, ' ') + "\r\n");
+}
+
+TEST(place_processing, writes_a_county_code_of_a_damaged_index_in_its_place_at_once)
 {
     test::temp_dir dir;
     test::write_file_bytes(dir.file("places.txt"), place_line(19, -93620000, 42030000, 50000, "Ames") +
-                                                       place_line(19, -93450000, 42000000, 4000, "Nevada"));
-    // Damaged entries stand first, so each would be the one found for Ames;
-    // a county code of 10^8 would have the writing loop run for minutes.
+                                                       place_line(19, -93450000, 42000000, 4000, "Nevada") +
+                                                       place_line(19, -94400000, 41300000, 700, "Greenfield"));
+    // Standing first, the entry of county 10^8 is Ames's county; the loop
+    // over county codes would run for minutes to reach it.
     county_list index;
-    for (const auto& [state, county] : {std::pair{19, 100000000}, {19, 1000}, {79, 169}, {0, 169}, {-19, 169}})
-        widen_box(*set_run_start(index, 1, state, county, 0), -94000000, 41000000, -93000000, 43000000);
+    widen_box(*set_run_start(index, 1, 19, 100000000, 0), -93700000, 42020000, -93600000, 42040000);
     fill_iowa_index(index);
     test::scripted_interaction ui;
     EXPECT_TRUE(process_points(dir.file("places.txt"), dir.file("Points.binary"), index, ui));
     EXPECT_EQ(read_places(dir.file("Points.binary")),
-              (std::vector<written_place>{{19, 169, "Ames"}, {19, 169, "Nevada"}}));
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{
-                               "5 damaged county index entries skipped (county code above 999 or state code outside "
-                               "1..78)",
-                               "2 records, 0 missing counties, 2 written"}));
+              (std::vector<written_place>{{19, 1, "Greenfield"}, {19, 169, "Nevada"}, {19, 100000000, "Ames"}}));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"3 records, 0 missing counties, 3 written"}));
 }
 
 TEST(place_processing, stops_at_bad_input)
@@ -117,17 +138,98 @@ TEST(place_processing, stops_at_bad_input)
         EXPECT_EQ(ui.reports[0].text, r.not_written) << r.what;
     }
 
-    // The summary comes also when the output cannot be written; every place
-    // is then listed.
+    // The summary comes also when the output cannot be written, after the
+    // reason; every place is then listed.
     test::write_file_bytes(dir.file("places.txt"), ames);
     test::scripted_interaction ui;
     EXPECT_FALSE(process_points(dir.file("places.txt"), dir.file("no/Points.binary"), index, ui));
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"1 records, 0 missing counties, 0 written"}));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Unable to write " + dir.file("no/Points.binary") +
+                                                         ": No such file or directory",
+                                                     "1 records, 0 missing counties, 0 written"}));
     EXPECT_EQ(ui.reports[0].text, "19 42030000 -93620000 50000 Ames" + std::string(31, ' ') + "\r\n");
 
     test::scripted_interaction empty_index;
     command_get_points(county_list{}, dir.dir(), empty_index);
     EXPECT_EQ(empty_index.messages, (std::vector<std::string>{"Must read US Route Indices first"}));
+}
+
+// An input that gives nothing to write is refused before Points.binary is
+// touched, with a message that names it and says why.
+TEST(place_processing, leaves_points_binary_alone_when_the_input_gives_nothing)
+{
+    test::temp_dir dir;
+    const std::string points = dir.file("Points.binary"), input = dir.file("places.txt");
+    const std::string ames = place_line(19, -93620000, 42030000, 50000, "Ames");
+    struct row {
+        const char* what;
+        std::string bytes;
+        std::string reason;
+    };
+    const row rows[] = {
+        {"an empty file", "", "it is empty"},
+        {"a NUL byte after good lines", ames + ames + std::string(80, '\0'), "it is not a text file (it holds a NUL byte)"},
+        {"a line of 2 MiB", ames + std::string(2 << 20, '7') + "\r\n", "it is not a text file (a line is longer than 1 MiB)"},
+        {"a first line too short", "P 19 Ames\r\n" + ames, "it holds no place (a line of at least 74 characters)"},
+        {"no place in a county", place_line(19, 0, 0, 1, "Null Island"),
+         "none of its 1 places lies in a county of the index"},
+    };
+    county_list index;
+    fill_iowa_index(index);
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test::write_file_bytes(points, "earlier places");
+        test::write_file_bytes(input, r.bytes);
+        const test::file_snapshot before = test::snapshot_of(points);
+        test::scripted_interaction ui;
+        EXPECT_FALSE(process_points(input, points, index, ui));
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages.back(), input + ": " + r.reason + "; " + points + " not changed");
+        EXPECT_EQ(test::snapshot_of(points), before);
+    }
+    for (const std::string& path : {dir.file("none.txt"), dir.path().string(), std::string("/dev/zero")}) {
+        test::scripted_interaction ui;
+        EXPECT_FALSE(process_points(path, points, index, ui));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].rfind(path + ": ", 0), 0u) << ui.messages[0];
+        EXPECT_TRUE(ui.reports.empty());
+    }
+}
+
+TEST(place_processing, cancel_leaves_points_binary_alone)
+{
+    test::temp_dir dir;
+    const std::string points = dir.file("Points.binary");
+    test::write_file_bytes(dir.file("places.txt"), place_line(19, -93620000, 42030000, 50000, "Ames") +
+                                                       place_line(19, -94400000, 41300000, 700, "Greenfield"));
+    county_list index;
+    fill_iowa_index(index);
+    // Polled before each of the two lines, then before each county written.
+    for (int polls : {1, 3, 4}) {
+        SCOPED_TRACE(polls);
+        test::write_file_bytes(points, "earlier places");
+        const test::file_snapshot before = test::snapshot_of(points);
+        test::scripted_interaction ui;
+        ui.cancel_after_polls = polls;
+        EXPECT_FALSE(process_points(dir.file("places.txt"), points, index, ui));
+        EXPECT_EQ(ui.messages.back(), "Cancelled; " + points + " not changed");
+        EXPECT_EQ(test::snapshot_of(points), before);
+        EXPECT_EQ(test::snapshot_of_folder(dir.dir()).size(), 2u) << "a temporary file left behind";
+    }
+}
+
+// Two runs at once each write their own temporary file: another run's
+// file beside Points.binary is not taken over.
+TEST(place_processing, another_writer_beside_points_binary_is_left_alone)
+{
+    test::temp_dir dir;
+    test::write_file_bytes(dir.file("places.txt"), place_line(19, -93620000, 42030000, 50000, "Ames"));
+    test::write_file_bytes(dir.file("Points.binary.part"), "another run's places");
+    county_list index;
+    fill_iowa_index(index);
+    test::scripted_interaction ui;
+    EXPECT_TRUE(process_points(dir.file("places.txt"), dir.file("Points.binary"), index, ui));
+    EXPECT_EQ(read_places(dir.file("Points.binary")), (std::vector<written_place>{{19, 169, "Ames"}}));
+    EXPECT_EQ(test::read_file_bytes(dir.file("Points.binary.part")), "another run's places");
 }
 
 }  // namespace

@@ -7,6 +7,18 @@
 namespace quill {
 namespace {
 
+using namespace std::string_literals;
+
+// The lines that read_line gives, cut to the limit.
+std::vector<std::string> read_lines(text_line_reader& in, size_t limit)
+{
+    std::vector<std::string> got;
+    std::string_view line;
+    while (in.read_line(line, limit))
+        got.emplace_back(line);
+    return got;
+}
+
 TEST(text_line_reader, reads_pieces_of_at_most_the_limit)
 {
     struct row {
@@ -39,11 +51,7 @@ TEST(text_line_reader, reads_pieces_of_at_most_the_limit)
     test::write_file_bytes(dir.file("t.txt"), "abcdefghij\r\nabcd\r\nab\n" + std::string(9000, 'z') + "\nend");
     text_line_reader in;
     ASSERT_TRUE(in.open(dir.file("t.txt")));
-    std::vector<std::string> got;
-    std::string_view line;
-    while (in.read_line(line, 4))
-        got.emplace_back(line);
-    EXPECT_EQ(got, (std::vector<std::string>{"abcd", "abcd", "ab", "zzzz", "end"}));
+    EXPECT_EQ(read_lines(in, 4), (std::vector<std::string>{"abcd", "abcd", "ab", "zzzz", "end"}));
 
     text_line_reader none;
     EXPECT_FALSE(none.open(dir.file("missing.txt")));
@@ -91,6 +99,36 @@ TEST(text_line_reader, cuts_long_lines_filled_limits_and_lone_carriage_returns)
         while (in.read(piece, r.limit))
             got.emplace_back(piece);
         EXPECT_EQ(joined(got), r.pieces) << "limit " << r.limit;
+    }
+}
+
+// Bytes that no text file holds end the reading, however long they run:
+// the device or FIFO they come from may never end.
+TEST(text_line_reader, ends_at_a_nul_byte_or_a_line_without_end)
+{
+    struct row {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+        const char* not_text;
+    };
+    const std::string mib(text_line_reader::max_line_length, 'a');
+    const std::vector<row> rows = {
+        {"a NUL byte in a line", "ab\r\nc\0d\r\nef\r\n"s, {"ab"}, "it is not a text file (it holds a NUL byte)"},
+        {"a NUL byte in the rest passed over", "ab\r\n" + std::string(9000, 'x') + '\0' + "\r\nef", {"ab"},
+         "it is not a text file (it holds a NUL byte)"},
+        {"a line of 1 MiB is text", mib + "\r\nef", {"aaaa", "ef"}, nullptr},
+        {"a longer one is not", "ab\r\n" + mib + "a\r\nef", {"ab"}, "it is not a text file (a line is longer than 1 MiB)"},
+    };
+    test::temp_dir dir;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test::write_file_bytes(dir.file("t.txt"), r.bytes);
+        text_line_reader in;
+        ASSERT_TRUE(in.open(dir.file("t.txt")));
+        EXPECT_EQ(read_lines(in, 4), r.lines);
+        EXPECT_STREQ(in.not_text(), r.not_text);
+        EXPECT_TRUE(read_lines(in, 4).empty()) << "the reading stays ended";
     }
 }
 

@@ -62,29 +62,22 @@ int run_import(tiger_import_kind kind, const std::string& chosen, const options&
     return 1;
 }
 
-// The county index as a map document holds it: read from the data
-// directory when there is one.
-void load_index(county_list& index, const options& o)
+// The county index of the data directory, as a map document holds it;
+// false, with the reason shown, when it cannot be read.
+bool load_index(county_list& index, const options& o, console_interaction& ui)
 {
     std::string errors;
-    load_county_index(index, o.data_dir + county_index_file_name, errors);
-}
-
-// The boundary commands end quietly on a missing area file, as the program's
-// do; on a console that needs saying.
-bool readable(const std::string& path, console_interaction& ui)
-{
-    std::error_code ec;
-    if (fs::is_regular_file(path, ec))
+    if (load_county_index(index, o.data_dir + county_index_file_name, errors))
         return true;
-    ui.show_message("Unable to open file " + path);
+    ui.show_message(errors);
     return false;
 }
 
 int run_get_points(const std::string& input, const options& o, console_interaction& ui)
 {
     county_list index;
-    load_index(index, o);
+    if (!load_index(index, o, ui))
+        return 1;
     if (index.empty()) {
         ui.show_message("Must read US Route Indices first");
         return 1;
@@ -95,13 +88,20 @@ int run_get_points(const std::string& input, const options& o, console_interacti
 int run_county_boundaries(const std::string& area, const std::string& geo, const options& o,
                           console_interaction& ui)
 {
-    if (!readable(area, ui) || !readable(geo, ui))
-        return 1;
     county_list index;
-    load_index(index, o);
-    const bool ok = process_county_boundaries(area, geo, index, ui);
+    if (!load_index(index, o, ui) || !process_county_boundaries(area, geo, index, ui))
+        return 1;
     const long written = save_county_index(index, o.data_dir + county_index_file_name, ui);
-    return ok && written == long(index.count()) ? 0 : 1;
+    return written == long(index.count()) ? 0 : 1;
+}
+
+int run_export_index(const std::string& path, const options& o, console_interaction& ui)
+{
+    county_list index;
+    if (!load_index(index, o, ui) || !export_county_indices(index, path, ui))
+        return 1;
+    std::printf("%s: %d counties\n", path.c_str(), index.count());
+    return 0;
 }
 
 // A coordinate argument: degrees when it has a decimal point, else micro-degrees.
@@ -192,16 +192,20 @@ int run_render(const std::vector<std::string>& words, const options& o, quill_se
     doc_quilldesk document(settings, document_store, ui);
     document.open_county_index();
     // The outlines a map window shows with these settings.
+    std::string outline_errors;
     if (settings.state_boundaries != 0) {
         const char* outlines =
             settings.state_boundaries == 1 ? states_low_detail_file_name : states_high_detail_file_name;
-        std::string outline_errors;
         load_state_outlines(document.state_outlines, o.data_dir + outlines, outline_errors);
     }
     const int shown_before = ui.messages_shown;
-    document.load_view(box, nullptr);
-    const int status = render_map_file(document, request);
-    return status == 0 && ui.messages_shown != shown_before ? 1 : status;
+    document.load_view(box, outline_errors.empty() ? nullptr : &outline_errors);
+    // A picture of a map read in part would pass for the whole map.
+    if (ui.messages_shown != shown_before) {
+        std::fprintf(stderr, "%s not written: the map could not be read whole\n", request.path.c_str());
+        return 1;
+    }
+    return render_map_file(document, request);
 }
 
 // One leg of the route dialog from the command line: the box loaded, both
@@ -288,23 +292,21 @@ int run_command(options& o, quill_settings& settings, console_interaction& ui)
     if (command == "get-points")
         return run_get_points(o.words[1], o, ui);
     if (command == "state-boundaries")
-        return readable(o.words[1], ui) &&
-                       process_state_boundaries(o.words[1], fs::path(o.words[1]).replace_extension("geo").string(),
+        return process_state_boundaries(o.words[1], fs::path(o.words[1]).replace_extension("geo").string(),
                                         o.data_dir, ui)
                    ? 0
                    : 1;
     if (command == "county-boundaries")
         return run_county_boundaries(o.words[1], o.words[2], o, ui);
     if (command == "build-index") {
+        // The index is built afresh when there is none yet.
         county_list index;
-        load_index(index, o);
+        std::string missing;
+        load_county_index(index, o.data_dir + county_index_file_name, missing);
         return build_indices(index, o.tiger_dir, o.data_dir, ui) ? 0 : 1;
     }
-    if (command == "export-index") {
-        county_list index;
-        load_index(index, o);
-        return export_county_indices(index, o.words[1], ui) ? 0 : 1;
-    }
+    if (command == "export-index")
+        return run_export_index(o.words[1], o, ui);
     if (command == "view")
         return run_view(o.words, o, settings, ui);
     if (command == "gpx-to-trail")

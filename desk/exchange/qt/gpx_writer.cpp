@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QXmlStreamWriter>
 
+#include "common/text_format.h"
+#include "desk/exchange/gpx_file.h"
 #include "desk/exchange/iso_time.h"
 #include "platform/qt/replacing_qfile.h"
 
@@ -12,12 +14,9 @@ namespace {
 
 constexpr QStringView gpx_1_1 = u"http://www.topografix.com/GPX/1/1";
 
-// Micro-degrees as degrees with six decimals, exactly.
 QString degrees_text(int32_t micro)
 {
-    const int64_t v = micro;
-    const int64_t a = v < 0 ? -v : v;
-    return QString::asprintf("%s%lld.%06lld", v < 0 ? "-" : "", (long long)(a / 1000000), (long long)(a % 1000000));
+    return QString::fromStdString(gpx_degrees(micro));
 }
 
 // Map texts are 8-bit; comments typed in the program may be UTF-8. XML
@@ -50,11 +49,48 @@ void write_point(QXmlStreamWriter& xml, const char* element, const breadcrumb& p
     xml.writeEndElement();
 }
 
+// The first point that the GPX reader would refuse, named as the user knows
+// it; empty when there is none.
+std::string unreadable_point(const trail_list& trail, const waypoint_list& waypoints,
+                             const street_layers& selection, int64_t now)
+{
+    const auto named = [](const char* what, int number, int64_t time) {
+        return format_text("%s %d (%s)", what, number, format_iso_time(time).c_str());
+    };
+    int number = 0;
+    for (const waypoint& w : waypoints) {
+        ++number;
+        if (const std::string fault = gpx_point_fault(w.lat, w.lon, &w.time); !fault.empty())
+            return named("waypoint", number, w.time) + ": " + fault;
+    }
+    for (const street_list& list : selection)
+        for (const tiger_street& street : list)
+            for (size_t i = 0; i < street.nodes.size(); ++i)
+                if (const std::string fault = gpx_point_fault(street.nodes[i].y, street.nodes[i].x, nullptr);
+                    !fault.empty())
+                    return format_text("node %zu of the street %s: ", i + 1, street.name) + fault;
+    number = 0;
+    for (const breadcrumb& crumb : trail) {
+        ++number;
+        if (const std::string fault = gpx_point_fault(crumb.lat, crumb.lon, &crumb.time); !fault.empty())
+            return named("breadcrumb", number, crumb.time) + ": " + fault;
+    }
+    if (!iso_time_in_range(now))
+        return "the clock's time " + format_iso_time(now) + " lies outside the years 0000 to 9999";
+    return {};
+}
+
 }  // namespace
 
 bool write_gpx_file(const std::string& path, const trail_list& trail, const waypoint_list& waypoints,
                     const street_layers& selection, int64_t now, std::string& error_text)
 {
+    // What GPX import would refuse is not written at all: a file that the
+    // program itself cannot read back helps nobody.
+    if (const std::string point = unreadable_point(trail, waypoints, selection, now); !point.empty()) {
+        error_text += path + " not written: " + point + "\r\n";
+        return false;
+    }
     replacing_qfile output;
     if (!output.open(path, error_text))
         return false;
