@@ -26,6 +26,7 @@
 #include "desk/mapdata/layer_reader.h"
 #include "platform/replacing_file_set.h"
 #include "prep/generated_county.h"
+#include "support/file_snapshot.h"
 #include "support/program_run.h"
 
 extern char** environ;
@@ -37,18 +38,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file of a folder with a checksum of its bytes (FNV-1a).
+// Every file of a folder with a checksum of its bytes.
 using folder_sums = std::map<std::string, uint64_t>;
 
 folder_sums sums_of(const fs::path& folder)
 {
     folder_sums sums;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        uint64_t h = 1469598103934665603ull;
-        for (const char c : test::read_file_bytes(entry.path().string()))
-            h = (h ^ uint8_t(c)) * 1099511628211ull;
-        sums[entry.path().filename().string()] = h;
-    }
+    for (const auto& entry : fs::directory_iterator(folder))
+        sums[entry.path().filename().string()] = test::checksum_of(entry.path().string());
     return sums;
 }
 

@@ -19,13 +19,20 @@ struct file_snapshot {
     bool operator==(const file_snapshot&) const = default;
 };
 
+// FNV-1a of the file's bytes (of nothing when it cannot be read).
+inline uint64_t checksum_of(const std::string& path)
+{
+    uint64_t sum = 14695981039346656037ull;
+    for (unsigned char c : read_file_bytes(path))
+        sum = (sum ^ c) * 1099511628211ull;
+    return sum;
+}
+
 inline file_snapshot snapshot_of(const std::string& path)
 {
     file_snapshot s;
     s.exists = std::filesystem::exists(path);
-    s.checksum = 14695981039346656037ull;
-    for (unsigned char c : read_file_bytes(path))
-        s.checksum = (s.checksum ^ c) * 1099511628211ull;
+    s.checksum = checksum_of(path);
     s.identity = identity_of(path);
     return s;
 }
