@@ -37,6 +37,11 @@ class quillprep_full_disk : public ::testing::TestWithParam<export_case> {};
 TEST_P(quillprep_full_disk, leaves_the_old_file_and_fails)
 {
     const export_case& c = GetParam();
+    // A picture of a map without streets is small enough for any disk.
+    std::error_code ec;
+    const bool drawing = std::string(c.arguments).find(" render ") != std::string::npos;
+    if (drawing && (std::filesystem::file_size(std::string(QUILL_BUNDLED_MAP) + "TigerA4.binary", ec) == 0 || ec))
+        GTEST_SKIP() << "the bundled map has no streets (../shared/data/tiger/11001 was not there)";
     small_disk disk(c.disk_bytes);
     if (!disk.available())
         GTEST_SKIP() << "a small file system cannot be mounted here (not root)";
