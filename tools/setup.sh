@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig
   xvfb xauth
-  gdal-bin
+  gdal-bin libgdal-dev
   libboost-graph-dev
   libexpat1-dev
   desktop-file-utils shared-mime-info

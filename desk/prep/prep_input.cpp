@@ -1,5 +1,6 @@
 #include "desk/prep/prep_input.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,27 @@ std::string why_not_input(const std::string& path)
     std::fclose(file);
     if (fs::file_size(path, error) == 0 && !error)
         return "it is empty";
+    return {};
+}
+
+std::string existing_file_any_case(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path wanted(path);
+    std::error_code ec;
+    if (fs::exists(wanted, ec))
+        return path;
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
+    const std::string target = lower(wanted.filename().string());
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (lower(it->path().filename().string()) == target)
+            return (wanted.has_parent_path() ? folder / it->path().filename() : it->path().filename()).string();
+    }
     return {};
 }
 

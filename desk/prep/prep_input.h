@@ -14,6 +14,11 @@ namespace quill {
 // bytes of no text, the commands at more records than a map can hold).
 std::string why_not_input(const std::string& path);
 
+// The file at path, or when there is none one of the same name in another
+// letter case in that folder (real holdings come in either); empty when
+// neither is there.
+std::string existing_file_any_case(const std::string& path);
+
 // "<input>: <why>; <kept> not changed": the message of a command that took
 // nothing from its input and left the map files named by kept as they were.
 std::string refusal_text(const std::string& input, const std::string& why, const std::string& kept);

@@ -12,7 +12,9 @@
 #include "desk/mapdata/layer_reader.h"
 #include "desk/prep/chain_read_steps.h"
 #include "desk/prep/county_pool.h"
+#include "desk/prep/edges_input.h"
 #include "desk/prep/fixed_columns.h"
+#include "desk/prep/prep_input.h"
 #include "desk/prep/tiger_corrections.h"
 #include "desk/prep/tiger_input.h"
 #include "platform/file_access.h"
@@ -250,6 +252,12 @@ std::string correcting_status(long corrections, long streets)
     return std::string(text, p);
 }
 
+// The chooser of Import Tiger County: the counties of both forms, and any
+// shapefile or zip (a county renamed from the Census Bureau's name).
+constexpr const char* county_file_filter =
+    "TIGER/Line counties\n*.bw1;*.BW1;*.rt1;*.RT1;*_edges.zip;*_edges.shp;*_EDGES.ZIP;*_EDGES.SHP\n"
+    "Shapefiles and zips\n*.shp;*.zip;*.SHP;*.ZIP\n";
+
 static_assert(street_x_short >> 6 == 1 && street_y_short >> 6 == 2);
 
 }  // namespace
@@ -288,23 +296,16 @@ std::string shape_file_name(const std::string& county_file)
         wanted = std::isupper(static_cast<unsigned char>(extension.size() > 1 ? extension[1] : 'R')) ? "RT2" : "rt2";
     fs::path exact = path;
     exact.replace_extension("." + wanted);
-    std::error_code ec;
-    if (fs::exists(exact, ec))
-        return exact.string();
-    // Real holdings come in either letter case; take another spelling when
-    // that is all there is.
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    const std::string target = lower(exact.filename().string());
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (lower(it->path().filename().string()) == target)
-            return (path.has_parent_path() ? path.parent_path() / it->path().filename() : it->path().filename())
-                .string();
-    }
-    return exact.string();
+    const std::string found = existing_file_any_case(exact.string());
+    return found.empty() ? exact.string() : found;
 }
 
 bool check_county_file(const std::string& file_name, std::string& why)
 {
+    if (is_edges_file_name(file_name)) {
+        edges_input edges;
+        return edges.open(file_name, why);
+    }
     std::string reason = why_not_tiger_file(file_name, chain_record_length, '1', false);
     if (!reason.empty()) {
         why = "Cannot import " + file_name + ": it " + reason;
@@ -330,18 +331,29 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
 {
     for (street_list& list : layers)
         list.clear();
-    const std::string shape_file = shape_file_name(file_name);
     auto progress = ui.open_progress(false);
-    tiger_input input;
-    if (!open_county(input, file_name, ui))
-        return false;
     std::unique_ptr<chain_store> own_store;
     if (!store) {
         own_store = make_indexed_chain_store();
         store = own_store.get();
     }
-    if (!read_chain_file(input, file_name, *store, false, report, ui, *progress))
-        return false;
+    // The chains come from a type 1 file or from an EDGES shapefile; the
+    // joining and all after it are the same for both.
+    std::unique_ptr<edges_input> edges;
+    if (is_edges_file_name(file_name)) {
+        edges = std::make_unique<edges_input>();
+        std::string why;
+        if (!edges->open(file_name, why)) {
+            ui.show_message(why);
+            return false;
+        }
+        if (!edges->read_chains(*store, report, ui, *progress))
+            return false;
+    } else {
+        tiger_input input;
+        if (!open_county(input, file_name, ui) || !read_chain_file(input, file_name, *store, false, report, ui, *progress))
+            return false;
+    }
     for (int pass = 0;; ++pass) {
         progress->set_status("combine_pass");
         const long joins = store->combine_pass();
@@ -350,9 +362,14 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
             break;
     }
 
-    progress->set_status(format_text("Reading %s", shape_file.c_str()));
-    if (!read_shape_points(shape_file, *store, report, ui))
-        return false;
+    if (edges) {
+        edges->add_shape_points(*store, report);
+    } else {
+        const std::string shape_file = shape_file_name(file_name);
+        progress->set_status(format_text("Reading %s", shape_file.c_str()));
+        if (!read_shape_points(shape_file, *store, report, ui))
+            return false;
+    }
     // The lists were emptied above: what they gain is what they hold.
     // Only a store of its own gives its records up: a caller's keeps them.
     std::vector<std::unique_ptr<tiger_record>> owned;
@@ -467,9 +484,17 @@ std::vector<std::string> county_files_in(const std::string& directory)
     std::error_code ec;
     const fs::path folder = directory.empty() ? fs::path(".") : fs::path(directory);
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec) && is_county_extension(it->path().extension().string()))
-            names.push_back(it->path().filename().string());
+        const std::string name = it->path().filename().string();
+        if (it->is_regular_file(ec) && (is_county_extension(it->path().extension().string()) || is_edges_county_name(name)))
+            names.push_back(name);
     }
+    // A county both unpacked and zipped is imported once, from its ".shp".
+    std::erase_if(names, [&names](const std::string& name) {
+        if (lower(fs::path(name).extension().string()) != ".zip")
+            return false;
+        const std::string shp = lower(fs::path(name).replace_extension(".shp").string());
+        return std::any_of(names.begin(), names.end(), [&shp](const std::string& other) { return lower(other) == shp; });
+    });
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         const std::string la = lower(a), lb = lower(b);
         return la != lb ? la < lb : a < b;
@@ -508,7 +533,7 @@ void command_import_tiger_county(tiger_import_kind kind, const std::string& tige
                                  user_interaction& ui)
 {
     std::string chosen;
-    if (ui.choose_open_file(chosen, "*.bw1 *.BW1 *.rt1 *.RT1")) {
+    if (ui.choose_open_file(chosen, county_file_filter)) {
         std::string report;
         const import_outcome outcome = import_tiger(kind, chosen, tiger_dir, layers, report, ui);
         ui.show_errors(import_report_title(outcome), "", report);

@@ -1,0 +1,89 @@
+#include "desk/prep/gdal_vector.h"
+
+#include <cpl_error.h>
+#include <cpl_string.h>
+#include <cpl_vsi.h>
+#include <gdal_priv.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+namespace quill {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool has_zip_extension(const std::string& path)
+{
+    std::string e = fs::path(path).extension().string();
+    std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return e == ".zip";
+}
+
+}  // namespace
+
+void gdal_dataset_closer::operator()(GDALDataset* dataset) const
+{
+    GDALClose(dataset);
+}
+
+gdal_error_capture::gdal_error_capture()
+{
+    CPLPushErrorHandlerEx(
+        [](CPLErr error_class, CPLErrorNum number, const char* message) {
+            auto* self = static_cast<gdal_error_capture*>(CPLGetErrorHandlerUserData());
+            if ((error_class == CE_Failure || error_class == CE_Fatal) && self->first_failure_.empty())
+                self->first_failure_ = message && *message ? message : "error " + std::to_string(number);
+        },
+        this);
+}
+
+gdal_error_capture::~gdal_error_capture()
+{
+    CPLPopErrorHandler();
+}
+
+std::string why_not_regular_file(const std::string& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error)
+        return "cannot be opened (" + error.message() + ")";
+    if (fs::is_directory(status))
+        return "is a folder";
+    if (!fs::is_regular_file(status))
+        return "is not a regular file";
+    return {};
+}
+
+gdal_dataset open_shapefiles(const std::string& path, std::string& why)
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] { GDALAllRegister(); });
+    // An absolute name, so that it is read as a file of the file system;
+    // the braces let a zip's own name hold any characters.
+    std::error_code error;
+    const std::string absolute = fs::absolute(path, error).string();
+    const std::string name = has_zip_extension(path) ? "/vsizip/{" + absolute + "}" : absolute;
+    const char* const drivers[] = {"ESRI Shapefile", nullptr};
+    gdal_error_capture errors;
+    gdal_dataset dataset(
+        GDALDataset::Open(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, drivers));
+    if (dataset)
+        return dataset;
+    if (name != absolute) {
+        // GDAL's own words name its virtual path; say what is wrong instead.
+        char** listing = VSIReadDir(name.c_str());
+        why = listing ? "it holds no shapefile" : "it is not a zip archive or it is damaged";
+        CSLDestroy(listing);
+    } else {
+        why = errors.failed() ? errors.first_failure() : "GDAL cannot read it as a shapefile";
+    }
+    return dataset;
+}
+
+}  // namespace quill
