@@ -14,6 +14,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 
 top = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 corpus = os.path.join(top, "tests", "fuzz", "corpus")
@@ -95,6 +96,7 @@ def main():
     rt1 = lines(os.path.join(shared, "tiger", "11001", "TGR11001.RT1"), 40)
     rt2 = lines(os.path.join(shared, "tiger", "11001", "TGR11001.RT2"), 40)
     seed("tiger_county", "dc_first_chains", piece(rt1) + rt2)
+    edges_seed()
 
     seed("boundary_text", "state", b"\x00" + piece(lines(os.path.join(sources, "state.are"), 4)) +
          lines(os.path.join(sources, "state.geo"), 40))
@@ -117,6 +119,16 @@ def main():
 
     gpx_seeds()
     gpsd_seeds()
+
+
+def edges_seed():
+    # The first 30 edges of the real county, cut out with GDAL's ogr2ogr.
+    source = os.path.join(shared, "tiger-edges", "37143", "tl_2020_37143_edges.shp")
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "cut.shp")
+        subprocess.run(["ogr2ogr", "-q", "-limit", "30", out, source], check=True)
+        parts = [read(os.path.join(folder, "cut" + e)) for e in (".shp", ".shx", ".dbf")]
+    seed("edges_county", "perquimans_first_edges", piece(parts[0]) + piece(parts[1]) + parts[2])
 
 
 def gpx_seeds():
