@@ -114,7 +114,7 @@ TEST(first_view, new_document_on_the_bundled_map_opens_on_its_streets)
     doc_quilldesk doc(settings, store, ui);
     ASSERT_TRUE(doc.on_new_document());
     if (doc.counties.empty())
-        GTEST_SKIP() << "the bundled map has no streets (no TIGER/Line county beside the checkout)";
+        GTEST_SKIP() << "the bundled map has no streets";
     const county_index_entry& dc = *doc.counties.begin();
     EXPECT_EQ(doc.view_box, (geo_box{dc.min_x, dc.max_y, dc.max_x, dc.min_y}));
     long streets = 0;
