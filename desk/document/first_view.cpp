@@ -1,6 +1,5 @@
 #include "desk/document/first_view.h"
 
-#include <algorithm>
 #include <filesystem>
 
 namespace quill {
@@ -20,6 +19,17 @@ bool same_folder(const std::string& a, const std::string& b)
     return !a.empty() && normal(a) == normal(b);
 }
 
+// A run in a layer file and a box; places alone give a box too.
+bool has_streets(const county_index_entry& e)
+{
+    if (e.min_x > e.max_x || e.min_y > e.max_y)
+        return false;
+    for (int file = 1; file < data_file_count; ++file)
+        if (e.offsets[file] != no_offset)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 bool bundled_first_view(const settings_store& store, const quill_settings& settings, const county_list& counties,
@@ -30,20 +40,12 @@ bool bundled_first_view(const settings_store& store, const quill_settings& setti
             return false;
     if (!same_folder(settings.tiger_dir, bundled_dir) || !same_folder(settings.data_dir, bundled_dir))
         return false;
-    geo_box covered{INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX};
-    bool any = false;
-    for (const county_index_entry& e : counties) {
-        if (e.min_x > e.max_x || e.min_y > e.max_y)
-            continue;  // a county without streets has no box
-        any = true;
-        covered.left = std::min(covered.left, e.min_x);
-        covered.right = std::max(covered.right, e.max_x);
-        covered.top = std::max(covered.top, e.max_y);
-        covered.bottom = std::min(covered.bottom, e.min_y);
-    }
-    if (any)
-        box = covered;
-    return any;
+    for (const county_index_entry& e : counties)
+        if (has_streets(e)) {
+            box = geo_box{e.min_x, e.max_y, e.max_x, e.min_y};
+            return true;
+        }
+    return false;
 }
 
 }  // namespace quill

@@ -1,7 +1,8 @@
 #pragma once
 // Where a map window opens when no view box was ever stored: on the bundled
-// map, the area its county index covers (the streets it holds), so a first
-// start does not open on an empty stretch of the country.
+// map, the first county of its index that has streets (the District of
+// Columbia comes first). A box around every county would span states once
+// the map holds counties far apart, and show none of them at street level.
 #include <string>
 
 #include "common/geo_types.h"
@@ -12,8 +13,9 @@
 namespace quill {
 
 // True when the store holds no view box and both map folders are
-// bundled_dir; box is then the bounds of every county of the index. False,
-// box untouched, otherwise (and for an index without counties).
+// bundled_dir; box is then the box of the first county in index order with
+// a run in a street layer. False, box untouched, otherwise (and for an index
+// without such a county).
 bool bundled_first_view(const settings_store& store, const quill_settings& settings, const county_list& counties,
                         const std::string& bundled_dir, geo_box& box);
 
