@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "common/text_compare.h"
 #include "desk/prep/gdal_vector.h"
 #include "desk/prep/mtfcc_table.h"
 #include "desk/prep/prep_input.h"
@@ -18,7 +19,7 @@ namespace {
 
 std::string lower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(), ascii_lower);
     return text;
 }
 

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/text_compare.h"
 #include "common/text_format.h"
 #include "desk/prep/chain_read_steps.h"
 #include "desk/prep/edges_featnames.h"
@@ -28,7 +29,7 @@ namespace {
 
 std::string lower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(), ascii_lower);
     return text;
 }
 

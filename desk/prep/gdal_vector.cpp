@@ -11,6 +11,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "common/text_compare.h"
+
 namespace quill {
 
 namespace fs = std::filesystem;
@@ -20,7 +22,7 @@ namespace {
 bool has_zip_extension(const std::string& path)
 {
     std::string e = fs::path(path).extension().string();
-    std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(e.begin(), e.end(), e.begin(), ascii_lower);
     return e == ".zip";
 }
 
