@@ -4,6 +4,7 @@
 #include <cpl_string.h>
 #include <cpl_vsi.h>
 #include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
 #include <algorithm>
 #include <cctype>
@@ -65,7 +66,9 @@ std::string why_not_regular_file(const std::string& path)
 gdal_dataset open_shapefiles(const std::string& path, std::string& why)
 {
     static std::once_flag registered;
-    std::call_once(registered, [] { GDALAllRegister(); });
+    // The shapefile driver alone: the readers take nothing else, and GDAL
+    // then loads none of its other drivers and plugins.
+    std::call_once(registered, [] { RegisterOGRShape(); });
     // An absolute name, so that it is read as a file of the file system;
     // the braces let a zip's own name hold any characters.
     std::error_code error;
@@ -89,3 +92,13 @@ gdal_dataset open_shapefiles(const std::string& path, std::string& why)
 }
 
 }  // namespace quill
+
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer: GDAL's driver registration takes two of its own
+// mutexes in both orders on one thread, which TSan reports as a possible
+// deadlock inside libgdal. Every program that reads shapefiles links this.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "deadlock:libgdal.so\n";
+}
+#endif
