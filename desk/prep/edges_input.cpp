@@ -223,6 +223,11 @@ bool edges_input::open(const std::string& path, std::string& why)
     }
     if (!in.find_layer(why) || !in.check_fields(why) || !in.set_up_transformation(why))
         return false;
+    // As a type 1 file without records, a file without edges is no county.
+    if (in.layer->GetFeatureCount(FALSE) == 0) {
+        why = "Cannot import " + path + ": it holds no edges";
+        return false;
+    }
     codes_from_name(path, in.name_state, in.name_county);
     const std::string featnames = featnames_beside(path);
     if (!featnames.empty() && !read_featnames(featnames, in.featnames, why)) {

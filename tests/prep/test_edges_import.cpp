@@ -181,10 +181,12 @@ bool import_into(const std::string& file, street_layers& layers)
     return read;
 }
 
+enum class names_from { full_name, featnames, featnames_zip };
+
 struct form_case {
     const char* what;
-    bool featnames;  // a FEATNAMES table beside gives the name parts
-    int epsg;        // the system the lines are stored in
+    names_from names;  // FULLNAME split, or the parts of a FEATNAMES table beside
+    int epsg;          // the system the lines are stored in
     int32_t tolerance;
 };
 
@@ -197,25 +199,30 @@ TEST(edges_import, the_dc_county_as_edges_gives_the_streets_of_its_type_1_record
     const std::vector<test::shapefile_feature> edges = edges_of(chains);
 
     const form_case cases[] = {
-        {"FULLNAME split", false, 4269, 0},
-        {"FEATNAMES parts", true, 4269, 0},
+        {"FULLNAME split", names_from::full_name, 4269, 0},
+        {"FEATNAMES parts", names_from::featnames, 4269, 0},
+        {"FEATNAMES parts from its zip", names_from::featnames_zip, 4269, 0},
         // Through the projection and back a point may round to its
         // neighbouring micro-degree.
-        {"FULLNAME split, UTM 18N coordinates", false, 26918, 1},
+        {"FULLNAME split, UTM 18N coordinates", names_from::full_name, 26918, 1},
     };
     for (const form_case& c : cases) {
         SCOPED_TRACE(c.what);
         test::temp_dir dir;
         fs::create_directories(dir.path() / "reference");
         const std::string reference = (dir.path() / "reference" / "TGR11001.RT1").string();
-        test::write_file_bytes(reference, reference_records(chains, !c.featnames));
+        test::write_file_bytes(reference, reference_records(chains, c.names == names_from::full_name));
         fs::copy_file(dc_dir + "TGR11001.RT2", dir.path() / "reference" / "TGR11001.RT2");
         const std::string shp = dir.file("tl_2000_11001_edges.shp");
         ASSERT_EQ(test::write_shapefile(shp, test::edges_fields(), edges, {wkbLineString, c.epsg}), "");
-        if (c.featnames)
-            ASSERT_EQ(test::write_shapefile(dir.file("tl_2000_11001_featnames.dbf"), test::featnames_fields(),
-                                            featnames_of(chains), {wkbNone, 0}),
-                      "");
+        if (c.names != names_from::full_name) {
+            const std::string table = dir.file("tl_2000_11001_featnames.dbf");
+            ASSERT_EQ(test::write_shapefile(table, test::featnames_fields(), featnames_of(chains), {wkbNone, 0}), "");
+            if (c.names == names_from::featnames_zip) {
+                ASSERT_EQ(test::write_zip(dir.file("tl_2000_11001_featnames.zip"), {table}), "");
+                fs::remove(table);
+            }
+        }
 
         street_layers want, got;
         ASSERT_TRUE(import_into(reference, want));

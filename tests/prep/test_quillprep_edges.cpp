@@ -100,6 +100,9 @@ TEST_F(quillprep_edges, a_file_that_is_no_edges_county_is_refused_and_leaves_eve
     test::write_file_bytes(cut, whole.substr(0, whole.size() - 30));
     const std::string header_only = small_county_in("header only");
     test::write_file_bytes(header_only, whole.substr(0, 60));
+    fs::create_directories(in / "empty");
+    const std::string empty = (in / "empty" / "tl_2020_11001_edges.shp").string();
+    ASSERT_EQ(test::write_shapefile(empty, test::edges_fields(), {}), "");
     fs::create_directories(in / "projected");
     const std::string projected = (in / "projected" / "tl_2020_11001_edges.shp").string();
     ASSERT_EQ(test::write_shapefile(projected, test::edges_fields(), test::small_edges_county(), {wkbLineString, 26918}),
@@ -124,6 +127,7 @@ TEST_F(quillprep_edges, a_file_that_is_no_edges_county_is_refused_and_leaves_eve
                      " is missing"},
         {no_shx, "Cannot import " + no_shx + ": its shx file " + fs::path(no_shx).replace_extension(".shx").string() +
                      " is missing"},
+        {empty, "Cannot import " + empty + ": it holds no edges"},
         {projected, projected + ": its coordinates are not longitude and latitude (the points of TLID 101 lie off "
                                 "the globe; is its .prj missing?)"},
         {cut, cut + ": ", true},
