@@ -44,10 +44,7 @@ protected:
     std::string map() const { return map_dir.string() + "/"; }
     test::program_run quillprep(const std::string& arguments) const
     {
-        return test::run_program("/usr/bin/timeout",
-                                 "120 '" + std::string(QUILL_PREP_PROGRAM) + "' --tiger-dir '" + map() +
-                                     "' --data-dir '" + map() + "' " + arguments,
-                                 scratch.file("config"), scratch);
+        return test::run_quillprep_on(map(), arguments, scratch.file("config"), scratch);
     }
     // The layer files of the map, byte for byte.
     std::vector<std::string> layer_files() const
