@@ -1,13 +1,14 @@
 // The import of EDGES shapefiles against the import of the type 1/2 files:
 // the District of Columbia written as an edges file gives the streets its
 // type 1 record gives, once its columns say what the edges reader makes of
-// each edge; and the reader finds its fields by name.
+// each edge; the reader finds its fields by name, and holds the names in
+// the map's Latin-1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <set>
 
 #include "desk/prep/full_name_split.h"
 #include "desk/prep/mtfcc_table.h"

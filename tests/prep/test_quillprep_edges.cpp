@@ -193,8 +193,9 @@ TEST_F(quillprep_edges, a_view_of_the_imported_county_lists_its_streets)
     }
 }
 
-// A folder holding a county in type 1/2 files, and another as a shapefile
-// with its zip beside: two counties, as one import of each gives them.
+// A folder holding a county in type 1/2 files, one as a shapefile with its
+// zip beside, and one as a zip alone: three counties, as one import of each
+// gives them (the two read from shapefiles at once).
 TEST_F(quillprep_edges, a_folder_imports_each_county_once_whatever_its_form)
 {
     const fs::path folder = scratch.path() / "folder";
@@ -207,13 +208,22 @@ TEST_F(quillprep_edges, a_folder_imports_each_county_once_whatever_its_form)
                                     test::small_edges_county({{"STATEFP", "37"}, {"COUNTYFP", "143"}})),
               "");
     ASSERT_EQ(test::write_zip((folder / "tl_2020_37143_edges.zip").string(), test::shapefile_parts(shp)), "");
+    const fs::path other = scratch.path() / "other";
+    fs::create_directories(other);
+    const std::string other_shp = (other / "tl_2020_37041_edges.shp").string();
+    ASSERT_EQ(test::write_shapefile(other_shp, test::edges_fields(),
+                                    test::small_edges_county({{"STATEFP", "37"}, {"COUNTYFP", "041"}})),
+              "");
+    const std::string other_zip = (folder / "tl_2020_37041_edges.zip").string();
+    ASSERT_EQ(test::write_zip(other_zip, test::shapefile_parts(other_shp)), "");
 
     ASSERT_EQ(quillprep("import-county '" + (folder / "TGR11001.RT1").string() + "'").status, 0);
+    ASSERT_EQ(quillprep("import-county '" + other_zip + "' --append").status, 0);
     ASSERT_EQ(quillprep("import-county '" + shp + "' --append").status, 0);
     const std::vector<std::string> one_by_one = layer_files();
     const test::program_run run = quillprep("import-dir '" + folder.string() + "'");
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("2 counties imported into " + map() + ": the layer files were replaced.\n"),
+    EXPECT_NE(run.out.find("3 counties imported into " + map() + ": the layer files were replaced.\n"),
               std::string::npos)
         << run.out;
     EXPECT_TRUE(layer_files() == one_by_one);
