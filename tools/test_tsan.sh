@@ -13,7 +13,6 @@ failed=0
 for runner in "$top"/build-tsan/tests/quill_*_tests; do
   [[ -x "$runner" && "$runner" != *_qt_tests ]] || continue
   echo "== $(basename "$runner")"
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$top/tests/tsan.supp" \
-    "$runner" --gtest_brief=1 "$@" || failed=1
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$runner" --gtest_brief=1 "$@" || failed=1
 done
 exit $failed

@@ -63,7 +63,7 @@ namespace detail {
 inline GDALDriver* shapefile_driver()
 {
     static GDALDriver* driver = [] {
-        GDALAllRegister();
+        RegisterOGRShape();
         return GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
     }();
     return driver;
