@@ -91,8 +91,7 @@ inline std::string write_shapefile(const std::string& path, const std::vector<sh
                                    const shapefile_options& options = {})
 {
     std::filesystem::remove(path);
-    gdal_dataset_ptr dataset(
-        detail::shapefile_driver()->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    gdal_dataset_ptr dataset(detail::shapefile_driver()->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!dataset)
         return "cannot create " + path + ": " + CPLGetLastErrorMsg();
     OGRSpatialReference stored, longitude_latitude;
@@ -108,8 +107,9 @@ inline std::string write_shapefile(const std::string& path, const std::vector<sh
     const std::string stem = std::filesystem::path(path).stem().string();
     CPLStringList layer_options;
     layer_options.SetNameValue("ENCODING", options.encoding);
-    OGRLayer* layer = dataset->CreateLayer(stem.c_str(), options.epsg != 0 && options.geometry != wkbNone ? &stored : nullptr,
-                                           options.geometry, layer_options.List());
+    const bool with_system = options.epsg != 0 && options.geometry != wkbNone;
+    OGRLayer* layer =
+        dataset->CreateLayer(stem.c_str(), with_system ? &stored : nullptr, options.geometry, layer_options.List());
     if (!layer)
         return "cannot create the layer of " + path + ": " + CPLGetLastErrorMsg();
     for (const shapefile_field& f : fields) {

@@ -102,8 +102,8 @@ TEST_F(quillprep_edges, a_file_that_is_no_edges_county_is_refused_and_leaves_eve
     ASSERT_EQ(test::write_shapefile(empty, test::edges_fields(), {}), "");
     fs::create_directories(in / "projected");
     const std::string projected = (in / "projected" / "tl_2020_11001_edges.shp").string();
-    ASSERT_EQ(test::write_shapefile(projected, test::edges_fields(), test::small_edges_county(), {wkbLineString, 26918}),
-              "");
+    ASSERT_EQ(
+        test::write_shapefile(projected, test::edges_fields(), test::small_edges_county(), {wkbLineString, 26918}), "");
     fs::remove(fs::path(projected).replace_extension(".prj"));
     const std::string cut_table = small_county_in("cut table");
     const std::string dbf = fs::path(cut_table).replace_extension(".dbf").string();
@@ -137,9 +137,11 @@ TEST_F(quillprep_edges, a_file_that_is_no_edges_county_is_refused_and_leaves_eve
         const test::program_run run = quillprep("import-county '" + r.file + "'");
         EXPECT_EQ(run.status, 1);
         const size_t at = run.out.find(r.message);
-        ASSERT_NE(at, std::string::npos) << run.out;
-        const std::string rest = run.out.substr(at + r.message.size(), run.out.find('\n', at) - at - r.message.size());
-        EXPECT_EQ(rest.empty(), !r.gdal_reason) << run.out;
+        EXPECT_NE(at, std::string::npos) << run.out;
+        if (at != std::string::npos) {
+            const size_t end = run.out.find('\n', at);
+            EXPECT_EQ(end == at + r.message.size(), !r.gdal_reason) << run.out;
+        }
         EXPECT_NE(run.out.find("Import failed; the map is unchanged.\n"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("Tiger imported"), std::string::npos) << run.out;
         EXPECT_EQ(test::changed_files(before, test::snapshot_of_folder(map())), std::vector<std::string>{});
