@@ -119,9 +119,12 @@ struct edges_input::impl {
     bool find_layer(std::string& why);
     bool check_fields(std::string& why);
     bool set_up_transformation(std::string& why);
-    // The chain of one feature; false (with a report line for a damaged
-    // one) when it is not kept.
-    bool chain_of(OGRFeature& feature, chain_fields& chain, std::vector<geo_point>& points, std::string& report);
+    // The chain of one feature, passed over (with a report line for a
+    // damaged one) when it is not kept. A point off the globe shows that the
+    // file's coordinates are not longitude and latitude (a projected file
+    // without its ".prj"): the county cannot be read.
+    enum class edge_use { kept, passed_over, off_the_globe };
+    edge_use chain_of(OGRFeature& feature, chain_fields& chain, std::vector<geo_point>& points, std::string& report);
 };
 
 edges_input::edges_input() : impl_(std::make_unique<impl>()) {}
@@ -221,6 +224,11 @@ bool edges_input::open(const std::string& path, std::string& why)
     }
     if (!in.find_layer(why) || !in.check_fields(why) || !in.set_up_transformation(why))
         return false;
+    // As a type 1 file without records, a file without edges is no county.
+    if (in.layer->GetFeatureCount(FALSE) == 0) {
+        why = "Cannot import " + path + ": it holds no edges";
+        return false;
+    }
     codes_from_name(path, in.name_state, in.name_county);
     const std::string featnames = featnames_beside(path);
     if (!featnames.empty() && !read_featnames(featnames, in.featnames, why)) {
@@ -230,8 +238,8 @@ bool edges_input::open(const std::string& path, std::string& why)
     return true;
 }
 
-bool edges_input::impl::chain_of(OGRFeature& feature, chain_fields& chain, std::vector<geo_point>& points,
-                                 std::string& report)
+edges_input::impl::edge_use edges_input::impl::chain_of(OGRFeature& feature, chain_fields& chain,
+                                                        std::vector<geo_point>& points, std::string& report)
 {
     const GIntBig id = feature.GetFieldAsInteger64(index[tlid]);
     const std::string full = feature.GetFieldAsString(index[full_name]);
@@ -240,10 +248,10 @@ bool edges_input::impl::chain_of(OGRFeature& feature, chain_fields& chain, std::
     const bool us_route = is_us_route_name(full) || (names != featnames.end() && names->second.us_route);
     const char* cfcc = cfcc_for_mtfcc(feature.GetFieldAsString(index[mtfcc]), us_route);
     if (!cfcc)
-        return false;
+        return edge_use::passed_over;
     if (id <= 0 || id > INT32_MAX) {
         report += format_text("TLID %lld is out of range: edge not kept\r\n", (long long)id);
-        return false;
+        return edge_use::passed_over;
     }
 
     points.clear();
@@ -265,10 +273,11 @@ bool edges_input::impl::chain_of(OGRFeature& feature, chain_fields& chain, std::
             points.push_back(point);
         }
     }
-    if (points.size() < 2 || !in_range) {
-        report += format_text("TLID %ld has %s: edge not kept\r\n", long(id),
-                              in_range ? "no line" : "points off the globe");
-        return false;
+    if (!in_range)
+        return edge_use::off_the_globe;
+    if (points.size() < 2) {
+        report += format_text("TLID %ld has no line: edge not kept\r\n", long(id));
+        return edge_use::passed_over;
     }
 
     chain = chain_fields{};
@@ -294,7 +303,7 @@ bool edges_input::impl::chain_of(OGRFeature& feature, chain_fields& chain, std::
     chain.tlid = int32_t(id);
     chain.from = points.front();
     chain.to = points.back();
-    return true;
+    return edge_use::kept;
 }
 
 bool edges_input::read_chains(chain_store& store, std::string& report, user_interaction& ui, progress_sink& progress)
@@ -311,7 +320,14 @@ bool edges_input::read_chains(chain_store& store, std::string& report, user_inte
     in.layer->ResetReading();
     for (auto& feature : *in.layer) {
         ++read;
-        if (in.chain_of(*feature, chain, points, report)) {
+        const impl::edge_use use = in.chain_of(*feature, chain, points, report);
+        if (use == impl::edge_use::off_the_globe) {
+            ui.show_message(format_text("%s: its coordinates are not longitude and latitude (the points of TLID "
+                                        "%lld lie off the globe; is its .prj missing?)",
+                                        in.path.c_str(), (long long)feature->GetFieldAsInteger64(in.index[tlid])));
+            return false;
+        }
+        if (use == impl::edge_use::kept) {
             ++kept;
             if (store.insert_chain(chain))
                 ++combined;

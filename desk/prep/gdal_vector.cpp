@@ -1,5 +1,6 @@
 #include "desk/prep/gdal_vector.h"
 
+#include <cpl_conv.h>
 #include <cpl_error.h>
 #include <cpl_string.h>
 #include <cpl_vsi.h>
@@ -75,16 +76,29 @@ gdal_dataset open_shapefiles(const std::string& path, std::string& why)
     const std::string absolute = fs::absolute(path, error).string();
     const std::string name = has_zip_extension(path) ? "/vsizip/{" + absolute + "}" : absolute;
     const char* const drivers[] = {"ESRI Shapefile", nullptr};
+    const unsigned flags = GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR;
     gdal_error_capture errors;
-    gdal_dataset dataset(
-        GDALDataset::Open(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, drivers));
+    gdal_dataset dataset(GDALDataset::Open(name.c_str(), flags, drivers));
     if (dataset)
         return dataset;
     if (name != absolute) {
+        const CPLStringList listing(VSIReadDir(name.c_str()));
+        auto holding = [&listing](const char* extension) {
+            for (int k = 0; k < listing.size(); ++k)
+                if (EQUAL(CPLGetExtension(listing[k]), extension))
+                    return std::string(listing[k]);
+            return std::string();
+        };
+        // The driver takes a zip as a folder of shapefiles only: a table
+        // alone (a FEATNAMES zip) is opened by its own name.
+        const std::string table = holding("dbf");
+        if (holding("shp").empty() && !table.empty()) {
+            dataset.reset(GDALDataset::Open((name + "/" + table).c_str(), flags, drivers));
+            if (dataset)
+                return dataset;
+        }
         // GDAL's own words name its virtual path; say what is wrong instead.
-        char** listing = VSIReadDir(name.c_str());
-        why = listing ? "it holds no shapefile" : "it is not a zip archive or it is damaged";
-        CSLDestroy(listing);
+        why = listing.List() ? "it holds no shapefile" : "it is not a zip archive or it is damaged";
     } else {
         why = errors.failed() ? errors.first_failure() : "GDAL cannot read it as a shapefile";
     }

@@ -38,8 +38,8 @@ private:
 // file systems (network ones among them).
 std::string why_not_regular_file(const std::string& path);
 
-// Opens a ".shp" (or a lone ".dbf"), or a ".zip" through GDAL's zip file
-// system, read-only with the shapefile driver only. Null with GDAL's reason
+// Opens a ".shp" (or a lone ".dbf"), or a ".zip" of either through GDAL's
+// zip file system, read-only with the shapefile driver only. Null with GDAL's reason
 // in why when it cannot.
 gdal_dataset open_shapefiles(const std::string& path, std::string& why);
 

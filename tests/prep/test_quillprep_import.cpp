@@ -140,14 +140,9 @@ protected:
         return (counties / ("TGR" + std::to_string(11000 + number) + ".RT1")).string();
     }
     std::string map() const { return map_dir.string() + "/"; }
-    // quillprep on the map, bounded in time so that a reading that never
-    // ends fails the test instead of hanging it.
     test::program_run quillprep(const std::string& arguments) const
     {
-        return test::run_program("/usr/bin/timeout",
-                                 "120 '" + std::string(QUILL_PREP_PROGRAM) + "' --tiger-dir '" + map() +
-                                     "' --data-dir '" + map() + "' " + arguments,
-                                 scratch.file("config"), scratch);
+        return test::run_quillprep_on(map(), arguments, scratch.file("config"), scratch);
     }
     started_program start(const std::vector<std::string>& arguments, const std::string& out_file) const
     {

@@ -38,4 +38,17 @@ inline program_run run_program(const std::string& program, const std::string& ar
     return run;
 }
 
+#ifdef QUILL_PREP_PROGRAM
+// quillprep on a map folder (its tiger and its data directory), bounded in
+// time so that a reading that never ends fails the test instead of hanging it.
+inline program_run run_quillprep_on(const std::string& map_dir, const std::string& arguments,
+                                    const std::string& config_home, const temp_dir& scratch)
+{
+    return run_program("/usr/bin/timeout",
+                       "120 '" + std::string(QUILL_PREP_PROGRAM) + "' --tiger-dir '" + map_dir + "' --data-dir '" +
+                           map_dir + "' " + arguments,
+                       config_home, scratch);
+}
+#endif
+
 }  // namespace quill::test
