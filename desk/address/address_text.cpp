@@ -58,7 +58,7 @@ size_t leading_digits(std::string_view word)
     return size_t(std::find_if(word.begin(), word.end(), [](char c) { return !is_digit(c); }) - word.begin());
 }
 
-bool all_digits(std::string_view word, size_t count) { return word.size() == count && leading_digits(word) == count; }
+bool all_digits(std::string_view word) { return !word.empty() && leading_digits(word) == word.size(); }
 
 bool is_type(std::string_view word) { return find_street_type(word) != nullptr; }
 bool is_street_word(std::string_view word) { return is_type(word) || find_direction(word) != nullptr; }
@@ -95,14 +95,14 @@ number_form house_number_form(std::string_view word)
 bool is_fraction(std::string_view word)
 {
     const size_t slash = word.find('/');
-    return slash != std::string_view::npos && slash > 0 && all_digits(word.substr(0, slash), slash) &&
-           all_digits(word.substr(slash + 1), word.size() - slash - 1) && slash + 1 < word.size();
+    return slash != std::string_view::npos && all_digits(word.substr(0, slash)) && all_digits(word.substr(slash + 1));
 }
 
 bool is_zip(std::string_view word)
 {
-    return all_digits(word, 5) || (word.size() == 10 && word[5] == '-' && all_digits(word.substr(0, 5), 5) &&
-                                   all_digits(word.substr(6), 4));
+    if (word.size() == 10 && word[5] == '-')  // ZIP+4
+        return all_digits(word.substr(0, 5)) && all_digits(word.substr(6));
+    return word.size() == 5 && all_digits(word);
 }
 
 // The words of a name with ordinals in figures, the rest as given.
@@ -169,7 +169,7 @@ public:
         a.house_number = w_.run(0, b);
 
         e = without_country(b, e);
-        if (e - b > 1 && is_zip(w_[e - 1]))
+        if (e > b && is_zip(w_[e - 1]))
             a.zip = w_[--e].substr(0, 5);
         e = read_state(b, e, a);
         if (b == e || starts_unit(b, e, false))
@@ -206,15 +206,16 @@ private:
     }
 
     // The state at the end of [b, e), a name of up to three words or a
-    // code; returns where it starts. A street word always stays before it.
+    // code; returns where it starts. A street word stays before it unless
+    // a comma stands between them.
     size_t read_state(size_t b, size_t e, parsed_address& a) const
     {
         for (size_t n = std::min<size_t>(3, e - b); n >= 1; --n) {
             const size_t first = e - n;
-            if (first <= b || w_.next_comma(first, e) != e)
+            if ((first == b && !w_.comma_before(first)) || w_.next_comma(first, e) != e)
                 continue;
             const int fips = find_state(w_.run(first, e));
-            if (!fips || (is_street_word(w_[first]) && !street_word_is_state(b, first)))
+            if (!fips || (n == 1 && is_street_word(w_[first]) && !street_word_is_state(b, first)))
                 continue;
             a.state = state_postal_code(fips);
             return first;
@@ -262,29 +263,32 @@ private:
         return end;
     }
 
-    // Where the street that starts at b ends: after its type with the
-    // numbers and the direction that follow it, or before a unit; at the
-    // first comma, or e, when neither comes. The first word is a name
-    // whatever it is: "Park Ave".
+    // Where the street that starts at b ends: before a unit; else at the
+    // first comma when one comes; else after its type with the numbers
+    // and the direction that follow it, or at e when no type comes. The
+    // first word is a name whatever it is: "Park Ave".
     size_t end_of_street(size_t b, size_t e) const
     {
         const size_t limit = w_.next_comma(b, e);
-        for (size_t i = b + 1; i < limit; ++i) {
+        for (size_t i = b + 1; i < limit; ++i)
             if (starts_unit(i, e, false))
                 return i;
+        if (limit < e)
+            return limit - 1 > b && starts_unit(limit - 1, limit, true) ? limit - 1 : limit;
+        for (size_t i = b + 1; i < e; ++i) {
             if (!is_type(w_[i]))
                 continue;
             // A type before another is part of the name: "Old Mill Rd".
-            if (i + 1 < limit && is_type(w_[i + 1]) && !starts_unit(i + 1, e, true))
+            if (i + 1 < e && is_type(w_[i + 1]) && !starts_unit(i + 1, e, true))
                 continue;
             size_t j = i + 1;
-            while (j < limit && is_digit(w_[j][0]))
+            while (j < e && is_digit(w_[j][0]))
                 ++j;
-            if (j < limit && find_direction(w_[j]))
+            if (j < e && find_direction(w_[j]))
                 ++j;
             return j;
         }
-        return limit;
+        return e;
     }
 
     // From the end the suffix direction and the type, then the prefix

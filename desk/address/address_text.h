@@ -3,26 +3,30 @@
 // Washington, DC 20500") into the parts a search looks up, and the key a
 // typed street and a street of the map files are compared by.
 //
-// Case, commas, periods and runs of spaces do not matter. Commas are
-// trusted as the ends of the street, the city and the state; without them
-// the words decide: a five-digit number at the end is the ZIP, a state code
-// or name before it the state, a street type the end of the street (with
-// the numbers and the direction right after it: "US Hwy 17 N"), a unit word
-// with its number ("Apt 2", "# 5") the unit, and what is left the city.
+// Case, periods and runs of spaces do not matter. From the end: a country
+// as the last comma group is passed over, a five-digit number is the ZIP,
+// a state code or name before it the state. A comma ends the street, and a
+// unit word with its number ("Apt 2", "# 5") ends it before that. Without
+// a comma the words decide: the first street type after the first word
+// ends the street, with the numbers and the direction right after it ("US
+// Hwy 17 N"), unless another type follows it ("Old Mill Rd"). What is left
+// after the street and the unit is the city.
 //
-// What it cannot tell apart without commas:
+// What the words cannot tell apart without commas:
 // - a street without a type word and the city after it: "100 Broadway
-//   Seattle WA" reads the street as "Broadway Seattle";
+//   Seattle WA" reads the street "Broadway Seattle";
+// - a type inside a name: "100 Rock Creek and Potomac Pkwy NW" reads the
+//   street "Rock Crk" in the city "and Potomac Pkwy NW";
 // - a direction after the type and a city that starts with one: "100 Main
-//   St South Hill VA" reads "Main St S" in the city of "Hill";
-// - a city and a state of the same name: "100 Main St Washington" is in
-//   the state of Washington;
+//   St South Hill VA" reads "Main St S" in the city "Hill";
+// - a city and a state of the same name: "100 Main St Washington" (and
+//   "100 Main St, Washington") is in the state of Washington;
 // - the codes that are street words too (CT Ct, KY Ky, MT Mt, NE, PR Pr):
 //   the last word is the state only when a comma stands before it, or when
 //   the word before it is no street type or direction and a type lies
 //   further back ("100 Oak Ct" is a court, "100 Oak Ct Hartford CT" is in
 //   Connecticut, "100 Main St NE" is north-east, "Omaha NE" in Nebraska);
-// - a road numbered with five digits at the end: "Co Rd 10000" gives the
+// - a road numbered with five figures at the end: "Co Rd 10000" gives the
 //   ZIP 10000;
 // - a fraction right after the house number belongs to it: "123 1/2 Main
 //   St", but "100 13 1/2 St NW" is the street "13 1/2 St NW".
