@@ -52,6 +52,8 @@ constexpr std::string_view country_names[] = {"USA", "US", "United States", "Uni
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// A figure or a letter, those of Latin-1 included.
+bool is_name_character(char c) { return is_digit(c) || is_ascii_letter(c) || static_cast<unsigned char>(c) >= 0xC0; }
 
 size_t leading_digits(std::string_view word)
 {
@@ -177,6 +179,8 @@ public:
 
         const size_t street_end = end_of_street(b, e);
         read_street(b, street_end, a);
+        if (std::none_of(a.name.begin(), a.name.end(), is_name_character))
+            return failure(message_no_street);
         const size_t city_start = read_unit(street_end, e, a);
         if (city_start < e)
             a.city = w_.run(last_group(city_start, e), e);

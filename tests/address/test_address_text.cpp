@@ -75,6 +75,7 @@ TEST(parse_address, reads_the_parts_from_the_words_alone)
         {"100 Pennsylvania", "100 (100)||Pennsylvania||||||"},
         {"12-34 Jackson Ave Long Island City NY", "12-34||Jackson|Ave|||Long Island City|NY|"},
         {"100 Calle Pe\xc3\xb1" "asco", "100 (100)||Calle Pe\xf1" "asco||||||"},
+        {"100\xc2\xa0Main\xc2\xa0St", "100 (100)||Main|St|||||"},
     });
 }
 
@@ -153,6 +154,7 @@ TEST(parse_address, says_why_an_address_cannot_be_searched)
         {"1600 20500", "Add the street"},
         {"1600, DC", "Add the street"},
         {"1600 Apt 2", "Add the street"},
+        {"1600 # -", "Add the street"},
         {"123456789012345678901234567890", "at most 9 figures"},
         {"123456789012345678901234567890 Main St", "at most 9 figures"},
         {"1234567890 Main St", "at most 9 figures"},
