@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 
 namespace quill {
 
@@ -10,5 +11,14 @@ char* state_name_of(int fips, char* buffer);
 
 // The table entry itself ("" for codes without a name or out of range).
 const char* state_name(int fips);
+
+// The two-letter postal code of a state with a name ("DC"); "" otherwise.
+const char* state_postal_code(int fips);
+
+// The FIPS code of a state written as its postal code or its name, ASCII
+// case ignored ("dc", "District of Columbia"); 0 when text is neither.
+// Beside the table's own spellings the right "Louisiana" and "Northern
+// Mariana Islands" are known too.
+int find_state(std::string_view text);
 
 }  // namespace quill

@@ -97,5 +97,30 @@ TEST(state_name_of, table)
     EXPECT_EQ(named, 56);  // 50 states, DC and five territories
 }
 
+// A code beside a name that is not its own would send an address search
+// to the wrong state.
+TEST(state_postal_code, has_a_code_exactly_where_there_is_a_name_and_finds_it_back)
+{
+    for (int fips = -1; fips <= 79; ++fips) {
+        const std::string_view name = state_name(fips), code = state_postal_code(fips);
+        EXPECT_EQ(name.empty(), code.empty()) << fips;
+        if (!code.empty()) {
+            EXPECT_EQ(code.size(), 2u) << fips;
+            EXPECT_EQ(find_state(code), fips) << code;
+            EXPECT_EQ(find_state(name), fips) << name;
+        }
+    }
+    const struct {
+        const char* text;
+        int fips;
+    } cases[] = {
+        {"DC", 11}, {"dc", 11}, {"district of columbia", 11}, {"NC", 37}, {"North Carolina", 37},
+        {"Nebraska", 31}, {"WA", 53}, {"Louisiana", 22}, {"Louisianna", 22}, {"Northern Mariana Islands", 69},
+        {"PR", 72}, {"VI", 78}, {"", 0}, {"D", 0}, {"DCA", 0}, {"North", 0}, {"Carolina", 0}, {"XX", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(find_state(c.text), c.fips) << '"' << c.text << '"';
+}
+
 }  // namespace
 }  // namespace quill
