@@ -1,6 +1,7 @@
 #include "common/street_words.h"
 
 #include <algorithm>
+#include <string>
 
 #include "common/text_compare.h"
 
@@ -224,16 +225,43 @@ constexpr street_type_word street_type_table[] = {
     {"Wls", "Wells", "", {}},
 };
 
-// A row's empty places match no word: lookups never ask for an empty one.
-bool has_spelling(const street_type_word& row, std::string_view word)
+// Every spelling of the type table in lower case, sorted, with its row: a
+// look-up is a binary search, not a walk over some thousand spellings (the
+// import splits every name of a county, the address search every street's).
+// Each spelling names one row; were one in two, the first row keeps it.
+struct spelling {
+    std::string lower;
+    const street_type_word* row;
+};
+
+std::string lower_case(std::string_view word)
 {
-    if (equal_ignoring_ascii_case(word, row.abbreviation) || equal_ignoring_ascii_case(word, row.full) ||
-        equal_ignoring_ascii_case(word, row.census_2000))
-        return true;
-    for (std::string_view variant : row.variants)
-        if (equal_ignoring_ascii_case(word, variant))
-            return true;
-    return false;
+    std::string text(word);
+    for (char& c : text)
+        c = ascii_lower(c);
+    return text;
+}
+
+const std::vector<spelling>& type_spellings()
+{
+    static const std::vector<spelling> index = [] {
+        std::vector<spelling> all;
+        for (const street_type_word& row : street_type_table) {
+            for (std::string_view word : {row.abbreviation, row.full, row.census_2000})
+                if (!word.empty())
+                    all.push_back({lower_case(word), &row});
+            for (std::string_view word : row.variants)
+                if (!word.empty())
+                    all.push_back({lower_case(word), &row});
+        }
+        std::stable_sort(all.begin(), all.end(),
+                         [](const spelling& a, const spelling& b) { return a.lower < b.lower; });
+        all.erase(std::unique(all.begin(), all.end(),
+                              [](const spelling& a, const spelling& b) { return a.lower == b.lower; }),
+                  all.end());
+        return all;
+    }();
+    return index;
 }
 
 }  // namespace
@@ -269,12 +297,18 @@ const direction_word* find_direction(std::string_view word)
 
 const street_type_word* find_street_type(std::string_view word)
 {
-    if (word.empty())
+    // No spelling is longer than this: a longer word needs no copy to miss.
+    constexpr size_t longest = 16;
+    if (word.empty() || word.size() > longest)
         return nullptr;
-    for (const street_type_word& row : street_type_table)
-        if (has_spelling(row, word))
-            return &row;
-    return nullptr;
+    char buffer[longest];
+    for (size_t i = 0; i < word.size(); ++i)
+        buffer[i] = ascii_lower(word[i]);
+    const std::string_view key(buffer, word.size());
+    const std::vector<spelling>& index = type_spellings();
+    const auto it = std::lower_bound(index.begin(), index.end(), key,
+                                     [](const spelling& s, std::string_view k) { return s.lower < k; });
+    return it != index.end() && it->lower == key ? it->row : nullptr;
 }
 
 bool is_direction_abbreviation(std::string_view word)
