@@ -1,5 +1,6 @@
 #include "desk/address/address_table.h"
 
+#include <algorithm>
 #include <new>
 
 namespace quill {
@@ -92,12 +93,25 @@ uint32_t address_table::intern_place(const address_place& place)
     return interned(place_index_, places_, {place.state, place.code, place.name, 0}, place);
 }
 
+namespace {
+
+// Room for more entries; at least doubling, so that appending county after
+// county copies each entry a few times only.
+template <class Entry>
+void make_room(std::vector<Entry>& entries, size_t more)
+{
+    if (entries.capacity() - entries.size() < more)
+        entries.reserve(std::max(entries.size() + more, 2 * entries.capacity()));
+}
+
+}  // namespace
+
 void address_table::reserve(size_t chains, size_t alternates, size_t ranges, size_t points)
 {
-    chains_.reserve(chains_.size() + chains);
-    alternates_.reserve(alternates_.size() + alternates);
-    ranges_.reserve(ranges_.size() + ranges);
-    points_.reserve(points_.size() + points);
+    make_room(chains_, chains);
+    make_room(alternates_, alternates);
+    make_room(ranges_, ranges);
+    make_room(points_, points);
 }
 
 void address_table::add_chain(const chain_parts& parts)
