@@ -26,6 +26,12 @@ report "Qt in the core (Qt belongs in a qt/ folder, desk/widgets or desk/app)" \
     "$(echo "$core" | xargs grep -nE '^\s*#\s*include\s*[<"](Q[A-Za-z]+|Qt[A-Za-z]+/[^>"]*)[>"]' 2>/dev/null)"
 report "the core includes a qt/ header" \
     "$(echo "$core" | xargs grep -nE '^\s*#\s*include\s*"[^"]*/qt/' 2>/dev/null)"
+# The address table is written by the import and read by the search: it
+# stays below both, on common/ and platform/ alone, and free of Qt and GDAL.
+report "desk/address includes a header of a folder above it, or GDAL's" \
+    "$(echo "$sources" | grep -E '^desk/address/' \
+        | xargs grep -nE '^\s*#\s*include\s*("|<(gdal|ogr|cpl))' 2>/dev/null \
+        | grep -vE '#\s*include\s*"(common|platform|desk/address)/')"
 # The sync stand-in is linked by the conduit and the sync program alone.
 report "sync_manager used outside the conduit, quillsync and their tests" \
     "$(echo "$sources" | grep -vE '^(platform/sync_manager|conduit|tools/quillsync|tests)/' \

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "common/text_format.h"
+#include "desk/address/address_file.h"
 #include "desk/prep/deferred_interaction.h"
 #include "desk/prep/layer_change.h"
 #include "desk/prep/tiger_import.h"
@@ -206,6 +207,9 @@ import_outcome import_into(const std::vector<std::string>& files, const std::str
         ui.show_message(why);
         outcome = import_outcome::failed;
     }
+    if (outcome == import_outcome::done && change.address_table_started())
+        report += std::string("The map had no address table: ") + address_file_name +
+                  " holds the appended counties only.\r\n";
     return outcome;
 }
 

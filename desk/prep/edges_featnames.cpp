@@ -91,9 +91,7 @@ bool read_featnames(const std::string& path, std::unordered_map<int32_t, edge_na
         edge_names& entry = names[int32_t(id)];
         if (is_us_route_name(feature->GetFieldAsString(index[full_name])))
             entry.us_route = true;
-        if (std::string_view(feature->GetFieldAsString(index[paflag])) != "P" || !entry.primary.name.empty())
-            continue;
-        street_name_parts& parts = entry.primary;
+        street_name_parts parts;
         parts.prefix_direction = feature->GetFieldAsString(index[predir]);
         parts.name = joined({feature->GetFieldAsString(index[prequal]), feature->GetFieldAsString(index[pretype]),
                              feature->GetFieldAsString(index[name])});
@@ -102,6 +100,10 @@ bool read_featnames(const std::string& path, std::unordered_map<int32_t, edge_na
         const char* type = feature->GetFieldAsString(index[suftype]);
         parts.type = *type ? type : feature->GetFieldAsString(index[sufqual]);
         parts.suffix_direction = feature->GetFieldAsString(index[sufdir]);
+        if (std::string_view(feature->GetFieldAsString(index[paflag])) != "P")
+            entry.alternates.push_back(std::move(parts));
+        else if (entry.primary.name.empty())
+            entry.primary = std::move(parts);
     }
     if (errors.failed()) {
         why = path + ": " + errors.first_failure();

@@ -1,11 +1,12 @@
 #pragma once
 // The names of a county's edges from its FEATNAMES table
 // ("tl_YYYY_SSCCC_featnames.dbf", or the zip it comes in), where that lies
-// beside the edges file: the parts of each edge's primary name, and whether
-// any of its names is a US route.
+// beside the edges file: the parts of each edge's primary name and of its
+// alternate names, and whether any of its names is a US route.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "desk/prep/full_name_split.h"
 
@@ -13,6 +14,7 @@ namespace quill {
 
 struct edge_names {
     street_name_parts primary;  // empty name: the edge has no primary row
+    std::vector<street_name_parts> alternates;  // the rows not flagged primary, in table order
     bool us_route = false;
 };
 

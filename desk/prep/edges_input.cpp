@@ -15,6 +15,7 @@
 #include "common/text_compare.h"
 #include "common/text_format.h"
 #include "desk/prep/chain_read_steps.h"
+#include "desk/prep/edges_addresses.h"
 #include "desk/prep/edges_featnames.h"
 #include "desk/prep/full_name_split.h"
 #include "desk/prep/gdal_vector.h"
@@ -39,8 +40,13 @@ std::string extension_of(const std::string& path)
 }
 
 // The fields the import reads, by name; the first five make an edges file.
-enum field { mtfcc, tlid, full_name, tnidf, tnidt, statefp, countyfp, field_count };
-constexpr const char* field_names[field_count] = {"MTFCC", "TLID", "FULLNAME", "TNIDF", "TNIDT", "STATEFP", "COUNTYFP"};
+enum field {
+    mtfcc, tlid, full_name, tnidf, tnidt, statefp, countyfp,
+    left_from, left_to, right_from, right_to, zip_left, zip_right, field_count
+};
+constexpr const char* field_names[field_count] = {"MTFCC",    "TLID",   "FULLNAME", "TNIDF",    "TNIDT",
+                                                  "STATEFP",  "COUNTYFP", "LFROMADD", "LTOADD", "RFROMADD",
+                                                  "RTOADD",   "ZIPL",   "ZIPR"};
 constexpr int required_fields = 5;
 
 // The map's street names are Latin-1; GDAL hands the attributes over in
@@ -119,12 +125,16 @@ struct edges_input::impl {
     bool find_layer(std::string& why);
     bool check_fields(std::string& why);
     bool set_up_transformation(std::string& why);
-    // The chain of one feature, passed over (with a report line for a
-    // damaged one) when it is not kept. A point off the globe shows that the
-    // file's coordinates are not longitude and latitude (a projected file
-    // without its ".prj"): the county cannot be read.
+    // The chain of one feature, with the parts of its name; passed over
+    // (with a report line for a damaged one) when it is not kept. A point off
+    // the globe shows that the file's coordinates are not longitude and
+    // latitude (a projected file without its ".prj"): the county cannot be read.
     enum class edge_use { kept, passed_over, off_the_globe };
-    edge_use chain_of(OGRFeature& feature, chain_fields& chain, std::vector<geo_point>& points, std::string& report);
+    edge_use chain_of(OGRFeature& feature, chain_fields& chain, street_name_parts& name,
+                      std::vector<geo_point>& points, std::string& report);
+    // A kept edge's address data into addresses.
+    void add_addresses(OGRFeature& feature, const chain_fields& chain, const street_name_parts& name,
+                       const std::vector<geo_point>& points, address_builder& addresses) const;
 };
 
 edges_input::edges_input() : impl_(std::make_unique<impl>()) {}
@@ -239,7 +249,8 @@ bool edges_input::open(const std::string& path, std::string& why)
 }
 
 edges_input::impl::edge_use edges_input::impl::chain_of(OGRFeature& feature, chain_fields& chain,
-                                                        std::vector<geo_point>& points, std::string& report)
+                                                        street_name_parts& name, std::vector<geo_point>& points,
+                                                        std::string& report)
 {
     const GIntBig id = feature.GetFieldAsInteger64(index[tlid]);
     const std::string full = feature.GetFieldAsString(index[full_name]);
@@ -283,12 +294,12 @@ edges_input::impl::edge_use edges_input::impl::chain_of(OGRFeature& feature, cha
     chain = chain_fields{};
     chain.flags = chain_fields::road;
     std::memcpy(chain.cfcc, cfcc, 3);
-    const street_name_parts parts_of_name = named ? names->second.primary : split_full_name(full);
-    copy_text(chain.name, sizeof chain.name, latin1(parts_of_name.name));
+    name = named ? names->second.primary : split_full_name(full);
+    copy_text(chain.name, sizeof chain.name, latin1(name.name));
     // The type as the fixed columns of a type 1 record hold it.
-    std::string type = latin1(parts_of_name.type);
+    std::string type = latin1(name.type);
     type.resize(4, ' ');
-    if (parts_of_name.type.empty())
+    if (name.type.empty())
         type.clear();
     copy_text(chain.feature_type, sizeof chain.feature_type, type);
     int state = name_state, county = name_county;
@@ -306,7 +317,29 @@ edges_input::impl::edge_use edges_input::impl::chain_of(OGRFeature& feature, cha
     return edge_use::kept;
 }
 
-bool edges_input::read_chains(chain_store& store, std::string& report, user_interaction& ui, progress_sink& progress)
+void edges_input::impl::add_addresses(OGRFeature& feature, const chain_fields& chain, const street_name_parts& name,
+                                      const std::vector<geo_point>& points, address_builder& addresses) const
+{
+    auto in_latin1 = [](const street_name_parts& p) {
+        return street_name_parts{latin1(p.prefix_direction), latin1(p.name), latin1(p.type), latin1(p.suffix_direction)};
+    };
+    std::vector<street_name_parts> alternates;
+    if (const auto names = featnames.find(chain.tlid); names != featnames.end())
+        for (const street_name_parts& alternate : names->second.alternates)
+            alternates.push_back(in_latin1(alternate));
+    edge_address_fields fields;
+    const field columns[2][3] = {{left_from, left_to, zip_left}, {right_from, right_to, zip_right}};
+    for (size_t s = 0; s < 2; ++s) {
+        std::string* texts[3] = {&fields.from[s], &fields.to[s], &fields.zip[s]};
+        for (size_t k = 0; k < 3; ++k)
+            if (index[columns[s][k]] >= 0)
+                *texts[k] = feature.GetFieldAsString(index[columns[s][k]]);
+    }
+    add_edge_addresses(addresses, chain, in_latin1(name), alternates, points, fields);
+}
+
+bool edges_input::read_chains(chain_store& store, std::string& report, user_interaction& ui, progress_sink& progress,
+                              address_builder* addresses)
 {
     impl& in = *impl_;
     const GIntBig expected = in.layer->GetFeatureCount(FALSE);
@@ -315,12 +348,13 @@ bool edges_input::read_chains(chain_store& store, std::string& report, user_inte
     in.shape_starts.assign(1, 0);
     long read = 0, kept = 0, combined = 0;
     chain_fields chain;
+    street_name_parts name;
     std::vector<geo_point> points;
     gdal_error_capture errors;
     in.layer->ResetReading();
     for (auto& feature : *in.layer) {
         ++read;
-        const impl::edge_use use = in.chain_of(*feature, chain, points, report);
+        const impl::edge_use use = in.chain_of(*feature, chain, name, points, report);
         if (use == impl::edge_use::off_the_globe) {
             ui.show_message(format_text("%s: its coordinates are not longitude and latitude (the points of TLID "
                                         "%lld lie off the globe; is its .prj missing?)",
@@ -329,6 +363,8 @@ bool edges_input::read_chains(chain_store& store, std::string& report, user_inte
         }
         if (use == impl::edge_use::kept) {
             ++kept;
+            if (addresses)
+                in.add_addresses(*feature, chain, name, points, *addresses);
             if (store.insert_chain(chain))
                 ++combined;
             if (chain.flags & chain_fields::fips_missing)

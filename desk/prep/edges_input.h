@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/user_interaction.h"
+#include "desk/address/address_builder.h"
 #include "desk/prep/chain_store.h"
 
 namespace quill {
@@ -31,9 +32,11 @@ public:
     // opened or is not an edges file.
     bool open(const std::string& path, std::string& why);
     // Reads every edge: the road edges go into the store as chains, their
-    // inner points kept for add_shape_points; the others are passed over.
-    // False, having said why, when the file cannot be read whole.
-    bool read_chains(chain_store& store, std::string& report, user_interaction& ui, progress_sink& progress);
+    // inner points kept for add_shape_points, and with addresses set their
+    // address data there; the others are passed over. False, having said
+    // why, when the file cannot be read whole.
+    bool read_chains(chain_store& store, std::string& report, user_interaction& ui, progress_sink& progress,
+                     address_builder* addresses = nullptr);
     // Puts each kept edge's inner points, in the order of its line, into the
     // record that holds it now that the chains are joined.
     void add_shape_points(chain_store& store, std::string& report);

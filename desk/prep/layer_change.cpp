@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "desk/address/address_file.h"
 #include "desk/mapdata/layer_reader.h"
 #include "platform/file_access.h"
 
@@ -12,6 +13,11 @@ namespace quill {
 std::string layer_change::path_of(int layer) const
 {
     return tiger_dir_ + layer_file_name(layer);
+}
+
+std::string layer_change::address_path() const
+{
+    return tiger_dir_ + address_file_name;
 }
 
 layer_change::start layer_change::begin(const std::string& tiger_dir, bool append, progress_sink& progress,
@@ -58,10 +64,25 @@ layer_change::start layer_change::begin(const std::string& tiger_dir, bool appen
             return start::failed;
         }
     }
+    const std::string path = address_path();
+    remove_temporaries_of(path);
+    address_file_ = &files_->add();
+    if (!address_file_->open(path)) {
+        why = "Error, unable to open binary file " + path + ": " + address_file_->error();
+        return start::failed;
+    }
+    addresses_ = address_table();
+    address_table_started_ = false;
+    if (append) {
+        const path_kind old = kind_of_path(address_file_->target());
+        address_table_started_ = !old.exists;
+        if (old.regular && !read_address_file(address_file_->target(), addresses_, why))
+            return start::failed;
+    }
     return start::ready;
 }
 
-bool layer_change::add(const encoded_layers& county, std::string& why)
+bool layer_change::add(encoded_layers& county, std::string& why)
 {
     for (int k = 1; k <= layer_count; ++k) {
         const std::vector<unsigned char>& records = county.records[size_t(k - 1)];
@@ -70,6 +91,12 @@ bool layer_change::add(const encoded_layers& county, std::string& why)
             return false;
         }
     }
+    // The first county's table is already as the map's would be.
+    if (addresses_.chain_count() == 0 && addresses_.text_count() == 1)
+        addresses_ = std::move(county.addresses);
+    else
+        addresses_.append(county.addresses);
+    county.addresses = address_table();
     return true;
 }
 
@@ -81,6 +108,11 @@ bool layer_change::commit(std::string& why)
             return false;
         }
     }
+    if (!write_address_table(addresses_, address_file_->writer())) {
+        why = "Error, unable to write binary file " + address_path() + ": " + last_error_text();
+        return false;
+    }
+    addresses_ = address_table();
     if (!files_->commit()) {
         why = "Error, unable to put the layer files in place: " + files_->error();
         return false;

@@ -15,6 +15,7 @@
 #include "desk/prep/edges_input.h"
 #include "desk/prep/fixed_columns.h"
 #include "desk/prep/prep_input.h"
+#include "desk/prep/tiger_addresses.h"
 #include "desk/prep/tiger_corrections.h"
 #include "desk/prep/tiger_input.h"
 #include "platform/file_access.h"
@@ -48,8 +49,10 @@ bool read_whole(const tiger_input& input, const std::string& file_name, user_int
 }
 
 // Matches the shape points of the shape file with the store's chains, in
-// file order. False when the file cannot be read whole.
-bool read_shape_points(const std::string& shape_file, chain_store& store, std::string& report, user_interaction& ui)
+// file order, and gives them to addresses when set. False when the file
+// cannot be read whole.
+bool read_shape_points(const std::string& shape_file, chain_store& store, std::string& report, user_interaction& ui,
+                       tiger_address_reader* addresses)
 {
     long read = 0, matched = 0;
     tiger_input input;
@@ -62,6 +65,8 @@ bool read_shape_points(const std::string& shape_file, chain_store& store, std::s
     while (input.next(line, ui)) {
         ++read;
         const int n = parse_shape_record(line, tlid, longitudes, latitudes);
+        if (addresses)
+            addresses->add_shape_points(tlid, longitudes, latitudes, n);
         int segment = 0;
         if (tiger_record* record = store.find_segment(tlid, segment)) {
             record->insert_shape_points(longitudes, latitudes, n, segment);
@@ -110,36 +115,6 @@ std::array<int, layer_count> add_roads(const std::vector<tiger_record*>& records
     return added;
 }
 
-// What keeps a file from being one of a county's two files, as a phrase
-// after the file's name; empty when nothing does. It must be a regular file
-// (nothing else is sure to end) whose first line, blank ones passed over, is
-// a record of the type; one holding no records only where that is allowed.
-std::string why_not_tiger_file(const std::string& path, size_t record_length, char type, bool may_be_empty)
-{
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error)
-        return "cannot be opened (" + error.message() + ")";
-    if (fs::is_directory(status))
-        return "is a folder";
-    if (!fs::is_regular_file(status))
-        return "is not a regular file";
-    text_line_reader in;
-    if (!in.open(path))
-        return "cannot be opened (" + last_error_text() + ")";
-    std::string_view line;
-    bool more;
-    while ((more = in.read(line, record_length + 1)) && line.empty()) {
-    }
-    if (!more)
-        return may_be_empty ? std::string() : "holds no records";
-    if (line.size() > record_length)
-        return format_text("has a first line longer than %zu characters", record_length);
-    if (line.size() != record_length || line[0] != type)
-        return format_text("does not begin with a type %c record of %zu characters", type, record_length);
-    return {};
-}
-
 // Opens the county file, saying so when it cannot be opened.
 bool open_county(tiger_input& input, const std::string& file_name, user_interaction& ui)
 {
@@ -161,10 +136,11 @@ size_t expected_chains(const std::string& file_name)
 
 // Reads the full type 1 records of an opened county into the store: only the
 // roads (CFCC "A..") unless all_chains; the rest only have their county codes
-// checked. False when the file cannot be read whole; memory running out
-// throws std::bad_alloc.
+// checked. The roads go to addresses too when it is set. False when the file
+// cannot be read whole; memory running out throws std::bad_alloc.
 bool read_chain_file(tiger_input& input, const std::string& file_name, chain_store& store, bool all_chains,
-                     std::string& report, user_interaction& ui, progress_sink& progress)
+                     std::string& report, user_interaction& ui, progress_sink& progress,
+                     tiger_address_reader* addresses = nullptr)
 {
     store.expect(expected_chains(file_name));
     long read = 0, kept = 0, combined = 0;
@@ -177,6 +153,8 @@ bool read_chain_file(tiger_input& input, const std::string& file_name, chain_sto
             if (f.flags & chain_fields::fips_missing)
                 report_fips_missing(report, f.tlid);
         } else {
+            if (addresses && (f.flags & chain_fields::road))
+                addresses->add_chain(line, f);
             const bool joined = store.insert_chain(f);
             if (f.flags & chain_fields::fips_missing)
                 report_fips_missing(report, f.tlid);
@@ -306,15 +284,20 @@ bool check_county_file(const std::string& file_name, std::string& why)
         edges_input edges;
         return edges.open(file_name, why);
     }
-    std::string reason = why_not_tiger_file(file_name, chain_record_length, '1', false);
+    std::string reason = why_not_record_file(file_name, '1', {chain_record_length}, false);
     if (!reason.empty()) {
         why = "Cannot import " + file_name + ": it " + reason;
         return false;
     }
     const std::string shape_file = shape_file_name(file_name);
-    reason = why_not_tiger_file(shape_file, shape_record_length, '2', true);
+    reason = why_not_record_file(shape_file, '2', {shape_record_length}, true);
     if (!reason.empty()) {
         why = "Cannot import " + file_name + ": its shape-point file " + shape_file + " " + reason;
+        return false;
+    }
+    reason = why_not_address_files(file_name);
+    if (!reason.empty()) {
+        why = "Cannot import " + file_name + ": " + reason;
         return false;
     }
     return true;
@@ -327,7 +310,7 @@ void make_roads(const chain_store& store, street_layers& layers, std::string& re
 }
 
 bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
-                 chain_store* store)
+                 chain_store* store, address_table* addresses)
 {
     for (street_list& list : layers)
         list.clear();
@@ -340,6 +323,8 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
     // The chains come from a type 1 file or from an EDGES shapefile; the
     // joining and all after it are the same for both.
     std::unique_ptr<edges_input> edges;
+    address_builder edge_addresses;
+    tiger_address_reader tiger_addresses;
     if (is_edges_file_name(file_name)) {
         edges = std::make_unique<edges_input>();
         std::string why;
@@ -347,11 +332,13 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
             ui.show_message(why);
             return false;
         }
-        if (!edges->read_chains(*store, report, ui, *progress))
+        if (!edges->read_chains(*store, report, ui, *progress, addresses ? &edge_addresses : nullptr))
             return false;
     } else {
         tiger_input input;
-        if (!open_county(input, file_name, ui) || !read_chain_file(input, file_name, *store, false, report, ui, *progress))
+        if (!open_county(input, file_name, ui) ||
+            !read_chain_file(input, file_name, *store, false, report, ui, *progress,
+                             addresses ? &tiger_addresses : nullptr))
             return false;
     }
     for (int pass = 0;; ++pass) {
@@ -367,9 +354,13 @@ bool read_county(const std::string& file_name, street_layers& layers, std::strin
     } else {
         const std::string shape_file = shape_file_name(file_name);
         progress->set_status(format_text("Reading %s", shape_file.c_str()));
-        if (!read_shape_points(shape_file, *store, report, ui))
+        if (!read_shape_points(shape_file, *store, report, ui, addresses ? &tiger_addresses : nullptr))
             return false;
     }
+    if (addresses && !edges && !tiger_addresses.read_files_beside(file_name, ui, *progress))
+        return false;
+    if (addresses)
+        *addresses = edges ? edge_addresses.finish() : tiger_addresses.finish();
     // The lists were emptied above: what they gain is what they hold.
     // Only a store of its own gives its records up: a caller's keeps them.
     std::vector<std::unique_ptr<tiger_record>> owned;
@@ -396,7 +387,7 @@ bool read_unjoined_chains(const std::string& file_name, std::vector<std::unique_
     if (!open_county(input, file_name, ui))
         return false;
     if (!read_chain_file(input, file_name, store, true, report, ui, *progress) ||
-        !read_shape_points(shape_file, store, report, ui))
+        !read_shape_points(shape_file, store, report, ui, nullptr))
         return false;
     chains = store.take();
     return true;
@@ -452,7 +443,7 @@ void report_forms(const encoded_layers& layers, std::string& report)
 bool prepare_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
                     chain_store* store, encoded_layers& out)
 {
-    if (!read_county(file_name, layers, report, ui, store))
+    if (!read_county(file_name, layers, report, ui, store, &out.addresses))
         return false;
     {
         auto progress = ui.open_progress(false);

@@ -8,6 +8,7 @@
 
 #include "common/road_layer.h"
 #include "common/user_interaction.h"
+#include "desk/address/address_table.h"
 #include "desk/mapdata/street_layers.h"
 #include "desk/mapdata/tiger_street.h"
 #include "desk/prep/chain_store.h"
@@ -38,10 +39,12 @@ std::string shape_file_name(const std::string& county_file);
 bool check_county_file(const std::string& file_name, std::string& why);
 
 // Reads a county into layers (which it empties first). The store does the
-// joining; null uses the indexed one. False, having said why, when the
-// county file or its shape-point file cannot be read whole.
+// joining; null uses the indexed one. With addresses set, the address table
+// of its road chains goes there, from the files beside a ".RT1" too. False,
+// having said why, when the county file, its shape-point file or a file
+// with address data cannot be read whole.
 bool read_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
-                 chain_store* store = nullptr);
+                 chain_store* store = nullptr, address_table* addresses = nullptr);
 
 // The chains of a county as read, before any joining: every full type 1
 // record (roads and the rest) in file order, each with the shape points of
@@ -58,10 +61,12 @@ void make_roads(const chain_store& store, street_layers& layers, std::string& re
 void apply_corrections(street_layers& layers, std::string& report, progress_sink& progress);
 
 // A county's layer records as the layer files take them, with how many of
-// each form (raw, x-short, y-short, both-short) each layer holds.
+// each form (raw, x-short, y-short, both-short) each layer holds, and the
+// address table of its road chains that goes beside them.
 struct encoded_layers {
     std::array<std::vector<unsigned char>, layer_count> records;
     std::array<std::array<long, 4>, layer_count> forms{};
+    address_table addresses;
 };
 void encode_layers(const street_layers& layers, encoded_layers& out);
 
@@ -69,8 +74,8 @@ void encode_layers(const street_layers& layers, encoded_layers& out);
 // "Long %ld Shortlat %ld Shortlong %ld Short %ld\r\n".
 void report_forms(const encoded_layers& layers, std::string& report);
 
-// A county read, corrected and encoded, ready to be written. False as
-// read_county is.
+// A county read, corrected and encoded, with its address table, ready to be
+// written. False as read_county is.
 bool prepare_county(const std::string& file_name, street_layers& layers, std::string& report, user_interaction& ui,
                     chain_store* store, encoded_layers& out);
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "common/text_format.h"
 #include "desk/prep/fixed_columns.h"
+#include "platform/file_access.h"
 
 namespace quill {
 
@@ -54,6 +57,44 @@ chain_fields parse_chain_fields(std::string_view line)
     f.state = int16_t(state);
     f.county = uint16_t(county);
     return f;
+}
+
+std::string why_not_record_file(const std::string& path, char type, std::initializer_list<size_t> lengths,
+                                bool may_be_empty, size_t* length)
+{
+    namespace fs = std::filesystem;
+    if (length)
+        *length = 0;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error)
+        return "cannot be opened (" + error.message() + ")";
+    if (fs::is_directory(status))
+        return "is a folder";
+    if (!fs::is_regular_file(status))
+        return "is not a regular file";
+    text_line_reader in;
+    if (!in.open(path))
+        return "cannot be opened (" + last_error_text() + ")";
+    const size_t longest = std::max(lengths);
+    std::string_view line;
+    bool more;
+    while ((more = in.read(line, longest + 1)) && line.empty()) {
+    }
+    if (!more)
+        return may_be_empty ? std::string() : "holds no records";
+    if (line.size() > longest)
+        return format_text("has a first line longer than %zu characters", longest);
+    if (line[0] != type || std::find(lengths.begin(), lengths.end(), line.size()) == lengths.end()) {
+        std::string sizes;
+        for (const size_t n : lengths)
+            if (n != *lengths.begin() || sizes.empty())
+                sizes += (sizes.empty() ? "" : " or ") + std::to_string(n);
+        return format_text("does not begin with a type %c record of %s characters", type, sizes.c_str());
+    }
+    if (length)
+        *length = line.size();
+    return {};
 }
 
 bool tiger_input::open(const std::string& path, size_t record_length)

@@ -2,6 +2,7 @@
 // The records of a TIGER county's two input files, read in one pass each,
 // and the fields of its type 1 records.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,15 @@ struct chain_fields {
 };
 
 chain_fields parse_chain_fields(std::string_view line);
+
+// What keeps a file from being a file of records of a type, as a phrase
+// after the file's name; empty when nothing does. It must be a regular file
+// (nothing else is sure to end) whose first line, blank ones passed over, is
+// a record of the type of one of the lengths (length then tells which, 0
+// for a file of no records); one holding no records only where that is
+// allowed.
+std::string why_not_record_file(const std::string& path, char type, std::initializer_list<size_t> lengths,
+                                bool may_be_empty, size_t* length = nullptr);
 
 // A type 1 or type 2 file as lines of a record each: the full records are
 // answered, a shorter line is an invalid record and an empty one is passed

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using namespace quill;
     static const char* const names[] = {
         "TigerA1.binary", "TigerA4.binary", "TigerA7.binary", "County.index", "Points.binary",
-        "States Low Detail.binary", "States High Detail.binary", "Unknown.binary",
+        "States Low Detail.binary", "States High Detail.binary", "Addresses.binary", "Unknown.binary",
     };
     fuzz::input in(data, size);
     const std::string path = fuzz::scratch_file(names[in.byte() % std::size(names)], in.rest());

@@ -108,17 +108,109 @@ def main():
     for name in ("cototestmarker.pdb", "geoniche.pdb", "magnav.pdb", "gpilots.pdb", "txt2pdbdoc-sample.pdb"):
         seed("palm_database", name.replace(".pdb", ""), read(os.path.join(shared, "palm", name)))
 
+    addresses = address_cut(os.path.join(map_dir, "Addresses.binary"))
+    seed("address_file", "bundled_chains_of_each_kind", addresses)
+
     kinds = ["TigerA1.binary", "TigerA4.binary", "TigerA7.binary", "County.index", "Points.binary",
-             "States Low Detail.binary", "States High Detail.binary"]
+             "States Low Detail.binary", "States High Detail.binary", "Addresses.binary"]
     for k, name in enumerate(kinds):
         if name.startswith("States"):
             data = outlines(os.path.join(map_dir, name), 2, 30)
+        elif name == "Addresses.binary":
+            data = addresses
         else:
             data = read(os.path.join(map_dir, name), 2000)
         seed("prep_info", name.replace(" ", "_").replace(".", "_"), bytes([k]) + data)
 
     gpx_seeds()
     gpsd_seeds()
+
+
+def address_cut(path):
+    """A whole address table of a few chains of the bundled one: the first
+    of each county, of several ranges a side, with alternate names and with
+    numbers kept as text, with only the names, places and texts they use."""
+    data = read(path)
+    n_texts, n_bytes, n_streets, n_places, n_chains, n_alternates, n_ranges, n_points = \
+        struct.unpack_from("<8I", data, 12)
+    at = 44
+    lengths = struct.unpack_from("<%dI" % n_texts, data, at)
+    at += 4 * n_texts
+    texts, o = [], at
+    for n in lengths:
+        texts.append(data[o:o + n])
+        o += n
+    at += n_bytes
+    streets = [struct.unpack_from("<4I", data, at + 16 * i) for i in range(n_streets)]
+    at += 16 * n_streets
+    places = [struct.unpack_from("<BII", data, at + 9 * i) for i in range(n_places)]
+    at += 9 * n_places
+    chains = [list(struct.unpack_from("<iBHIIIHIHH", data, at + 29 * i)) for i in range(n_chains)]
+    at += 29 * n_chains
+    alternates = struct.unpack_from("<%dI" % n_alternates, data, at)
+    at += 4 * n_alternates
+    ranges = [list(struct.unpack_from("<IIIBBB", data, at + 15 * i)) for i in range(n_ranges)]
+    at += 15 * n_ranges
+    points = [data[at + 8 * i:at + 8 * i + 8] for i in range(n_points)]
+
+    # Where each chain's parts begin.
+    firsts, a, p, r = [], 0, 0, 0
+    for c in chains:
+        firsts.append((a, p, r))
+        a, p, r = a + c[6], p + c[7], r + c[8] + c[9]
+    # Up to three chains of each kind, in table order.
+    kinds = {}
+    for k, c in enumerate(chains):
+        a, p, r = firsts[k]
+        for kind, has in (((c[1], c[2]), True), ("alternates", c[6] > 0), ("several", c[8] > 1 or c[9] > 1),
+                          ("text", any(x[3] for x in ranges[r:r + c[8] + c[9]]))):
+            if has and len(kinds.setdefault(kind, [])) < (1 if isinstance(kind, tuple) else 3):
+                kinds[kind].append(k)
+    wanted = sorted(set(k for ks in kinds.values() for k in ks))
+
+    new_texts, text_ids, new_streets, street_ids, new_places, place_ids = [b""], {b"": 0}, [], {}, [], {}
+    def text(i):
+        if texts[i] not in text_ids:
+            text_ids[texts[i]] = len(new_texts)
+            new_texts.append(texts[i])
+        return text_ids[texts[i]]
+    def street(i):
+        key = tuple(text(t) for t in streets[i])
+        if key not in street_ids:
+            street_ids[key] = len(new_streets)
+            new_streets.append(key)
+        return street_ids[key]
+    def place(i):
+        if i == 0xFFFFFFFF:
+            return i
+        key = (places[i][0], places[i][1], text(places[i][2]))
+        if key not in place_ids:
+            place_ids[key] = len(new_places)
+            new_places.append(key)
+        return place_ids[key]
+    out_chains, out_alternates, out_ranges, out_points = b"", b"", b"", b""
+    for k in wanted:
+        c = chains[k]
+        a, p, r = firsts[k]
+        c[3], c[4], c[5] = street(c[3]), place(c[4]), place(c[5])
+        out_chains += struct.pack("<iBHIIIHIHH", *c)
+        out_alternates += b"".join(struct.pack("<I", street(s)) for s in alternates[a:a + c[6]])
+        out_points += b"".join(points[p:p + c[7]])
+        for x in ranges[r:r + c[8] + c[9]]:
+            x = list(x)
+            if x[3] & 1:
+                x[0] = text(x[0])
+            if x[3] & 2:
+                x[1] = text(x[1])
+            out_ranges += struct.pack("<IIIBBB", *x)
+    blob = b"".join(new_texts)
+    header = data[:12] + struct.pack("<8I", len(new_texts), len(blob), len(new_streets), len(new_places),
+                                     len(wanted), len(out_alternates) // 4, len(out_ranges) // 15,
+                                     len(out_points) // 8)
+    return (header + b"".join(struct.pack("<I", len(t)) for t in new_texts) + blob +
+            b"".join(struct.pack("<4I", *s) for s in new_streets) +
+            b"".join(struct.pack("<BII", *pl) for pl in new_places) + out_chains + out_alternates + out_ranges +
+            out_points)
 
 
 def edges_seed():

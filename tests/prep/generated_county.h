@@ -2,7 +2,8 @@
 // A made-up county in TIGER/Line form with what makes joining hard: many
 // chains of one name on walks over a shared grid (so they meet at junctions
 // and run both ways), names reused by unrelated walks, layer-1 chains,
-// unnamed ones and other features, and shape points for part of the chains.
+// unnamed ones and other features, shape points for part of the chains and
+// house numbers for most.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,6 +58,15 @@ inline generated_county generate_county(int chain_count, uint32_t seed)
             std::swap(walk[i - 1], walk[next(uint32_t(i))]);
         for (const tiger_chain& c : walk) {
             lines.push_back(chain_line(c));
+            // House numbers on both sides of most chains, from the TLID.
+            if (c.tlid % 8 != 0) {
+                const long block = (c.tlid % 97) * 100;
+                put_columns(lines.back(), 59, 69, std::to_string(block), true);
+                put_columns(lines.back(), 70, 80, std::to_string(block + 98), true);
+                put_columns(lines.back(), 81, 91, std::to_string(block + 1), true);
+                put_columns(lines.back(), 92, 102, std::to_string(block + 99), true);
+                put_columns(lines.back(), 107, 116, "2000120001");
+            }
             if (next(3) == 0) {
                 const int points = 1 + int(next(15));
                 std::vector<geo_point> all;

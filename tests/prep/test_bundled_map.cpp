@@ -78,6 +78,9 @@ TEST(bundled_map, the_committed_copy_is_what_the_build_makes)
     const fs::path made = fs::path(QUILL_BUNDLED_MAP).parent_path();
     const fs::path committed = fs::path(QUILL_SOURCE_DIR) / "data" / "Map Data";
     ASSERT_TRUE(fs::exists(made / "County.index")) << "no bundled map at " << made.string();
+    // What every import writes is compared with the rest.
+    for (const char* name : {"TigerA1.binary", "TigerA7.binary", "Addresses.binary"})
+        EXPECT_TRUE(fs::exists(committed / name)) << name;
     const std::string difference = first_difference(made, committed);
     EXPECT_EQ(difference, "") << "The bundled map the build made in " << made.string()
                               << " is not the one committed in " << committed.string() << ": " << difference

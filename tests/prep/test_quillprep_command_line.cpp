@@ -110,9 +110,34 @@ TEST_F(quillprep_command_line, import_county_appends_with_append)
     EXPECT_EQ(test::read_file_bytes(layer), once + once);
 }
 
+// An import writes the address table beside the layers; info tells what it
+// holds, per county and place.
+TEST_F(quillprep_command_line, info_describes_the_address_table)
+{
+    test::tiger_chain main{1, "Main", "A41", "St", {-93600000, 42000000}, {-93590000, 42000000}};
+    std::string line = test::chain_line(main);
+    test::put_columns(line, 59, 102, "        100        198        101      199-A");
+    test::put_columns(line, 107, 116, "5001050010");
+    test::put_columns(line, 161, 165, "38280");
+    const std::string plain = test::chain_line({2, "Elm", "A41", "St", {-93590000, 42000000}, {-93580000, 42000000}});
+    test::write_file_bytes(dir.file("TGR19169.RT1"), test::lines_text({line, plain}));
+    test::write_file_bytes(dir.file("TGR19169.RT2"), "");
+    ASSERT_EQ(quillprep("import-county '" + dir.file("TGR19169.RT1") + "'").status, 0);
+    const std::string table = dir.file("Addresses.binary");
+    const test::program_run run = quillprep("info '" + table + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, table + ": address table, 1 chains, 2 ranges (1 left, 1 right), 1 street names, 1 places, 0 "
+                               "alternate names, 2 points, 1 numbers kept as text, 4 texts, " +
+                           std::to_string(test::read_file_bytes(table).size()) +
+                           " bytes\n"
+                           "  county 19169: 1 chains, 2 ranges, 0 alternate names, 2 points\n"
+                           "  place 19 38280: \n");
+}
+
 TEST_F(quillprep_command_line, info_says_why_a_file_cannot_be_read)
 {
     test::write_file_bytes(dir.file("notes.txt"), "hello");
+    test::write_file_bytes(dir.file("Addresses.binary"), "QDADDR");
     struct row {
         std::string path, output;
     };
@@ -121,6 +146,8 @@ TEST_F(quillprep_command_line, info_says_why_a_file_cannot_be_read)
         {dir.file("County.index"), dir.file("County.index") + ": No such file or directory\n"},
         {dir.file(""), dir.file("") + ": Is a directory\n"},
         {dir.file("notes.txt"), "Not a map file this program knows: " + dir.file("notes.txt") + "\n"},
+        {dir.file("Addresses.binary"),
+         "Error, address file " + dir.file("Addresses.binary") + " is damaged: it is too short for its header\n"},
     };
     for (const row& r : rows) {
         const test::program_run run = quillprep("info '" + r.path + "'");

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "common/road_layer.h"
+#include "desk/address/address_file.h"
 #include "desk/mapdata/layer_reader.h"
 #include "platform/replacing_file_set.h"
 #include "prep/generated_county.h"
@@ -49,11 +50,13 @@ folder_sums sums_of(const fs::path& folder)
     return sums;
 }
 
+// The files an import changes: the layer files and the address table.
 folder_sums layer_sums(const fs::path& folder)
 {
     folder_sums all = sums_of(folder), layers;
     for (int k = 1; k <= layer_count; ++k)
         layers[layer_file_name(k)] = all[layer_file_name(k)];
+    layers[address_file_name] = all[address_file_name];
     return layers;
 }
 

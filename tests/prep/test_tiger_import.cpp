@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include "desk/address/address_builder.h"
+#include "desk/address/address_file.h"
 #include "desk/mapdata/layer_reader.h"
 #include "desk/prep/county_pool.h"
 #include "desk/prep/tiger_import.h"
@@ -401,12 +403,40 @@ TEST(tiger_import, corrects_known_streets)
         << report;
 }
 
+// The files an import changes: the layer files and the address table.
 std::string layer_bytes(const test::temp_dir& dir)
 {
     std::string all;
     for (int k = 1; k <= layer_count; ++k)
         all += std::to_string(k) + ":" + test::read_file_bytes(dir.file(layer_file_name(k)));
-    return all;
+    return all + "A:" + test::read_file_bytes(dir.file(address_file_name));
+}
+
+// A table of one chain with a range on its left side.
+address_table one_chain_addresses(int32_t tlid, const char* name)
+{
+    address_builder b;
+    const uint32_t chain = b.add_chain(tlid, 19, 169, b.table().street_id("", name, "St", ""), p1, p2);
+    address_range range;
+    make_address_range(b.table(), "100", "198", ' ', ' ', "50010", range);
+    b.add_range(chain, address_side::left, range);
+    return b.finish();
+}
+
+void write_addresses(const std::string& path, const address_table& table)
+{
+    binary_writer out;
+    ASSERT_TRUE(out.open(path));
+    ASSERT_TRUE(write_address_table(table, out));
+    ASSERT_TRUE(out.close());
+}
+
+address_table read_addresses(const std::string& path)
+{
+    address_table table;
+    std::string why;
+    EXPECT_TRUE(read_address_file(path, table, why)) << why;
+    return table;
 }
 
 // No file of the map but the layer files, nor any temporary file left.
@@ -416,8 +446,8 @@ void expect_only_layer_files(const test::temp_dir& dir)
         EXPECT_EQ(entry.path().extension(), ".binary") << entry.path();
 }
 
-// A map whose layer files hold "earlier", as an import that fails or is
-// cancelled must leave them.
+// A map whose layer files hold "earlier" and whose address table holds one
+// chain, as an import that fails or is cancelled must leave them.
 struct earlier_map {
     test::temp_dir dir;
     std::string before;
@@ -425,6 +455,7 @@ struct earlier_map {
     {
         for (int k = 1; k <= layer_count; ++k)
             test::write_file_bytes(dir.file(layer_file_name(k)), "earlier");
+        write_addresses(dir.file(address_file_name), one_chain_addresses(9, "Earlier"));
         before = layer_bytes(dir);
     }
     void expect_unchanged() const
@@ -494,6 +525,73 @@ TEST(tiger_import, replaces_appends_and_keeps_layer_files)
     EXPECT_EQ(nowhere.messages, (std::vector<std::string>{"Unable to use the street folder " +
                                                           out.file("no such folder") +
                                                           "/: No such file or directory"}));
+}
+
+// The address table goes with the layer files: an import replaces it with
+// the counties' chains, an append adds theirs after the map's. A map
+// without one (made before there were any) gets one holding the appended
+// counties, and the report says so; a damaged one is not appended to.
+TEST(tiger_import, the_address_table_changes_with_the_layer_files)
+{
+    test::temp_dir in;
+    auto county = [&in](const std::string& name, long tlid) {
+        std::string line = chain_line({tlid, name, "A41", "St", p1, p2});
+        test::put_columns(line, 59, 69, "100", true);
+        test::put_columns(line, 70, 80, "198", true);
+        test::put_columns(line, 107, 111, "50010");
+        test::write_file_bytes(in.file(name + ".RT1"), lines_text({line}));
+        test::write_file_bytes(in.file(name + ".RT2"), "");
+        return in.file(name + ".RT1");
+    };
+    const std::string main = county("Main", 101), elm = county("Elm", 201);
+    auto tlids = [](const address_table& table) {
+        std::vector<int32_t> out;
+        for (const address_chain& c : table.chains())
+            out.push_back(c.tlid);
+        return out;
+    };
+    const earlier_map map;
+    const std::string addresses = map.dir.file(address_file_name);
+    auto import = [&](const std::vector<std::string>& files, bool append, unsigned threads, std::string& report,
+                      test::scripted_interaction& ui) {
+        street_layers layers;
+        return import_counties(files, map.dir.dir(), append, layers, report, ui, threads);
+    };
+    for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        std::string report;
+        test::scripted_interaction ui;
+        ASSERT_EQ(import({main, elm}, false, threads, report, ui), import_outcome::done);
+        EXPECT_EQ(tlids(read_addresses(addresses)), (std::vector<int32_t>{101, 201}));
+        ASSERT_EQ(import({elm}, true, threads, report, ui), import_outcome::done);
+        const address_table appended = read_addresses(addresses);
+        EXPECT_EQ(tlids(appended), (std::vector<int32_t>{101, 201, 201}));
+        EXPECT_EQ(appended.street_count(), 2u);
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(report.find("no address table"), std::string::npos) << report;
+    }
+
+    std::filesystem::remove(addresses);
+    std::string report;
+    test::scripted_interaction ui;
+    ASSERT_EQ(import({main}, true, 1, report, ui), import_outcome::done);
+    EXPECT_EQ(tlids(read_addresses(addresses)), (std::vector<int32_t>{101}));
+    EXPECT_NE(report.find("The map had no address table: Addresses.binary holds the appended counties only.\r\n"
+                          "1 county imported into "),
+              std::string::npos)
+        << report;
+
+    test::write_file_bytes(addresses, "junk");
+    const std::string before = layer_bytes(map.dir);
+    test::scripted_interaction damaged;
+    EXPECT_EQ(import({main}, true, 1, report, damaged), import_outcome::failed);
+    EXPECT_EQ(damaged.messages, (std::vector<std::string>{"Error, address file " + addresses +
+                                                          " is damaged: it is too short for its header"}));
+    EXPECT_EQ(layer_bytes(map.dir), before);
+    expect_only_layer_files(map.dir);
+    // Replacing it needs nothing of it.
+    ASSERT_EQ(import({elm}, false, 1, report, ui), import_outcome::done);
+    EXPECT_EQ(tlids(read_addresses(addresses)), (std::vector<int32_t>{201}));
 }
 
 // One county of a folder that cannot be imported, found before any is read

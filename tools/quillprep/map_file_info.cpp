@@ -1,5 +1,6 @@
 #include "map_file_info.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "platform/binary_file.h"
 #include "common/text_format.h"
+#include "desk/address/address_file.h"
 #include "desk/mapdata/county_index.h"
 #include "desk/mapdata/place_point.h"
 #include "desk/mapdata/state_outline.h"
@@ -145,6 +147,58 @@ bool describe_outlines(const std::string& path, std::string& text)
     return ok;
 }
 
+bool describe_addresses(const std::string& path, std::string& text)
+{
+    address_table table;
+    std::string why;
+    if (!read_address_file(path, table, why)) {
+        text += why + "\n";
+        return false;
+    }
+    struct county_counts {
+        long chains = 0, ranges = 0, text_numbers = 0, alternates = 0, points = 0;
+    };
+    std::map<std::pair<int, int>, county_counts> counties;
+    county_counts all;
+    long sides[2] = {};
+    for (const address_chain& c : table.chains()) {
+        county_counts& n = counties[{c.state, c.county}];
+        for (county_counts* counts : {&n, &all}) {
+            ++counts->chains;
+            counts->alternates += c.alternate_count;
+            counts->points += c.point_count;
+        }
+        for (const address_side side : {address_side::left, address_side::right}) {
+            for (const address_range& r : table.ranges(c, side)) {
+                const long as_text = (r.flags & r.from_is_text ? 1 : 0) + (r.flags & r.to_is_text ? 1 : 0);
+                ++sides[size_t(side)];
+                for (county_counts* counts : {&n, &all}) {
+                    ++counts->ranges;
+                    counts->text_numbers += as_text;
+                }
+            }
+        }
+    }
+    text += format_text("%s: address table, %ld chains, %ld ranges (%ld left, %ld right), %zu street names, %zu "
+                        "places, %ld alternate names, %ld points, %ld numbers kept as text, %zu texts, %lld bytes\n",
+                        path.c_str(), all.chains, all.ranges, sides[0], sides[1], table.street_count(),
+                        table.place_count(), all.alternates, all.points, all.text_numbers, table.text_count(),
+                        (long long)std::filesystem::file_size(path));
+    for (const auto& [county, n] : counties)
+        text += format_text("  county %02d%03d: %ld chains, %ld ranges, %ld alternate names, %ld points\n",
+                            county.first, county.second, n.chains, n.ranges, n.alternates, n.points);
+    // The first places by name, for a look at what the sides lie in.
+    const uint32_t shown = uint32_t(std::min<size_t>(table.place_count(), 10));
+    for (uint32_t i = 0; i < shown; ++i) {
+        const address_place& p = table.place(i);
+        text += format_text("  place %02d %05u: %s\n", int(p.state), unsigned(p.code),
+                            std::string(table.text(p.name)).c_str());
+    }
+    if (table.place_count() > shown)
+        text += format_text("  and %zu places more\n", table.place_count() - shown);
+    return true;
+}
+
 }  // namespace
 
 bool describe_map_file(const std::string& path, std::string& text)
@@ -170,6 +224,8 @@ bool describe_map_file(const std::string& path, std::string& text)
         return describe_places(path, text);
     if (name == states_low_detail_file_name || name == states_high_detail_file_name)
         return describe_outlines(path, text);
+    if (name == address_file_name)
+        return describe_addresses(path, text);
     text += "Not a map file this program knows: " + path + "\n";
     return false;
 }
