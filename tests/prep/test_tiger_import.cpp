@@ -736,6 +736,10 @@ TEST(tiger_import, directory_commands_take_every_county_file)
     ASSERT_EQ(command_ui.reports.size(), 1u);
     EXPECT_EQ(command_ui.reports[0].title, "Tiger imported");
     EXPECT_EQ(command_ui.reports[0].accept_caption, "");
+    // The chooser offers the counties of both kinds, as the Census names them.
+    ASSERT_EQ(command_ui.open_filters.size(), 1u);
+    for (const char* pattern : {"*.bw1", "*.RT1", "*_edges.zip", "*_edges.shp"})
+        EXPECT_NE(command_ui.open_filters[0].find(pattern), std::string::npos) << pattern;
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ public:
     std::vector<std::string> questions;
     std::vector<error_report> reports;
     std::vector<std::string> statuses;  // every progress status line, in order
+    std::vector<std::string> open_filters;  // the filter of every open chooser, in order
     std::deque<bool> yes_no_answers;    // empty: yes
     std::deque<int> report_answers;     // empty: answer_ok
     std::deque<std::string> values;     // empty: keep the value, answer OK
@@ -103,7 +104,11 @@ public:
         ++progress_windows_opened;
         return p;
     }
-    bool choose_open_file(std::string& path, const std::string&) override { return take(open_files, path); }
+    bool choose_open_file(std::string& path, const std::string& filter) override
+    {
+        open_filters.push_back(filter);
+        return take(open_files, path);
+    }
     bool choose_save_file(std::string& path, const std::string&, const std::string&) override
     {
         return take(save_files, path);
