@@ -91,7 +91,13 @@ std::vector<street_key_index::near_key> street_key_index::find_near(std::string_
     for (size_t length = n > size_t(edits) ? n - edits : 0; length <= n + edits; ++length) {
         for (int i = 0; i < piece_count; ++i) {
             const piece_place p = place_of(length, i);
-            for (int shift = -edits; shift <= edits; ++shift) {
+            // Some piece is unchanged with at most i edits before it and
+            // edits - i after it: it starts at most i places from its own
+            // start, and at most edits - i from where the length difference
+            // puts it.
+            const int difference = int(n) - int(length);
+            const int low = std::max(-i, difference - (edits - i)), high = std::min(i, difference + (edits - i));
+            for (int shift = low; shift <= high; ++shift) {
                 if (shift < 0 && p.start < size_t(-shift))
                     continue;
                 const size_t start = p.start + size_t(shift);

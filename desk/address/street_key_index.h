@@ -8,8 +8,10 @@
 // typed one holds one piece unchanged, found in the typed key shifted by
 // at most two places. Each key is filed under its three pieces (by a hash
 // of length, piece number and text); a look-up tries the pieces of the
-// five lengths L-2..L+2 at the five shifts, and the few keys filed there
-// are checked with the edit distance. Three entries a key and no walk over
+// five lengths L-2..L+2 at the shifts the edits allow (some piece has at
+// most i edits before it and 2 - i after it, so piece i lies at most i
+// places from its own start), and the few keys filed there are checked
+// with the edit distance. Three entries a key and no walk over
 // the keys, where a deletion index would file some L*L/2 variants a key
 // and a q-gram index would walk the long lists of the grams every street
 // type and direction gives ("st", "ave").
