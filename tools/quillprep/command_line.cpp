@@ -51,6 +51,13 @@ const char quillprep_usage[] =
     "                              --cutoff and --layers-off too\n"
     "  gpx-to-trail IN.gpx OUT.csv the track points of a GPX file as a trail file\n"
     "  trail-to-gpx IN.csv OUT.gpx a trail file as the track of a GPX file\n"
+    "  geocode ADDRESS... | --file FILE\n"
+    "                              looks up addresses (or those of FILE's lines, - for standard\n"
+    "                              input; blank lines passed over) in the map's address table\n"
+    "                              and writes a tab-separated line each: the address, latitude,\n"
+    "                              longitude, precision (house number, street, ZIP, city; none\n"
+    "                              when not found, the reason on standard error), score and the\n"
+    "                              address found; exit status 1 when one was not found\n"
     "\n"
     "The street layer files are in the tiger directory, the other map files in the data\n"
     "directory; both default to the settings of quilldesk, then to the bundled map.\n"
@@ -83,6 +90,7 @@ const command_rule commands[] = {
      {"--cutoff", "--layers-off", "--size", "--dpi"}},
     {"gpx-to-trail", 2, 2, "2 files (GPX in, trail out)", {}},
     {"trail-to-gpx", 2, 2, "2 files (trail in, GPX out)", {}},
+    {"geocode", 0, -1, "addresses or --file FILE", {"--file"}},
 };
 
 // The folders, which every command takes.
@@ -155,7 +163,8 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, quillpr
                       {"files", ""},
                       {"memory", "", "MB"},
                       {"size", "", "WxH"},
-                      {"dpi", "", "N"}});
+                      {"dpi", "", "N"},
+                      {"file", "", "FILE"}});
     if (const auto status = line.parse(join_box_words(argc, argv)))
         return status;
 
@@ -179,6 +188,7 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, quillpr
     o.files = line.is_set("files");
     o.layers_off = line.value("layers-off");
     o.size = line.value("size");
+    o.file = line.value("file");
     if (const auto status = line.read_number("cutoff", 0, LONG_MAX, "a number of streets", o.cutoff))
         return status;
     if (const auto status = line.read_number("memory", 1, LONG_MAX, "a number of megabytes", o.memory_mb))
@@ -199,6 +209,8 @@ std::optional<int> parse_command_line(int argc, const char* const* argv, quillpr
     const int words = int(o.words.size()) - 1;
     if (words < rule->min_words || (rule->max_words >= 0 && words > rule->max_words))
         return usage_error(command + " needs " + rule->words);
+    if (command == "geocode" && (words == 0) == o.file.empty())
+        return usage_error("geocode needs addresses or --file FILE, one of the two");
     return std::nullopt;
 }
 

@@ -21,6 +21,7 @@ struct quillprep_options {
     bool files = false;            // route: candidates from the layer files
     std::string size;              // render: WxH, or empty
     long dpi = 96;                 // render
+    std::string file;              // geocode: the file of addresses, "-" standard input
     std::vector<std::string> words;  // the command and its arguments
 };
 

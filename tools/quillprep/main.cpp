@@ -28,6 +28,7 @@
 #include "desk/prep/tiger_import.h"
 #include "desk/routes/route_leg.h"
 #include "desk/routes/route_search.h"
+#include "geocode_command.h"
 #include "gpx_conversion.h"
 #include "desk/routes/route_streets.h"
 #include "map_file_info.h"
@@ -317,6 +318,8 @@ int run_command(options& o, quill_settings& settings, console_interaction& ui)
         return run_render(o.words, o, settings, ui);
     if (command == "route")
         return run_route(o.words, o, settings, ui);
+    if (command == "geocode")
+        return run_geocode(o.tiger_dir, std::vector<std::string>(o.words.begin() + 1, o.words.end()), o.file);
     bool ok = true;  // info
     for (size_t i = 1; i < o.words.size(); ++i) {
         std::string text;
