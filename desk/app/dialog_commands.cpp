@@ -25,7 +25,7 @@ void register_dialog_commands(app_quilldesk& app)
             document.update_all_views();
     });
     app.register_document_handler(cmd_find_address, [&app](map_document& document) {
-        dialog_find_address dialog(app.main_frame(), document.doc(), app.addresses(),
+        dialog_find_address dialog(app.main_frame(), document.doc(), document.map_view(), app.addresses(),
                                    app.settings().last_address_search);
         dialog.exec();
         if (dialog.changed())

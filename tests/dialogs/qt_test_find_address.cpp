@@ -32,7 +32,7 @@ protected:
         doc = std::make_unique<doc_quilldesk>(settings, store, ui);
         std::string errors;
         ASSERT_TRUE(load_county_index(doc->counties, settings.data_dir + county_index_file_name, errors)) << errors;
-        dialog = std::make_unique<dialog_find_address>(nullptr, *doc, addresses, remembered);
+        dialog = std::make_unique<dialog_find_address>(nullptr, *doc, nullptr, addresses, remembered);
         dialog->show();
     }
 
@@ -70,7 +70,7 @@ TEST_F(find_address_dialog, finds_the_house_number_and_remembers_the_text)
     EXPECT_TRUE(ui.messages.empty());
 
     // Opened again, the dialog starts from the last text.
-    dialog_find_address again(nullptr, *doc, addresses, remembered);
+    dialog_find_address again(nullptr, *doc, nullptr, addresses, remembered);
     EXPECT_EQ(again.address_edit()->text(), "1600 Pennsylvania Ave NW");
 }
 

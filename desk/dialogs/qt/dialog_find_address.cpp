@@ -7,20 +7,22 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "desk/dialogs/address_view.h"
 #include "desk/dialogs/qt/list_dialog_parts.h"
 #include "desk/display/qt/map_text.h"
+#include "desk/display/qt/view_quilldesk.h"
 #include "desk/routes/waypoint.h"
 
 namespace quill {
 
 namespace {
 constexpr size_t shown_matches = 20;
-}
+constexpr double street_level_metres = 400;
+}  // namespace
 
-dialog_find_address::dialog_find_address(QWidget* parent, doc_quilldesk& document, map_addresses& addresses,
-                                         std::string& remembered_text)
-    : QDialog(parent), m_document(document), m_addresses(addresses), m_lastText(remembered_text)
+dialog_find_address::dialog_find_address(QWidget* parent, doc_quilldesk& document, const view_quilldesk* map_window,
+                                         map_addresses& addresses, std::string& remembered_text)
+    : QDialog(parent), m_document(document), m_mapWindow(map_window), m_addresses(addresses),
+      m_lastText(remembered_text)
 {
     setWindowTitle("Find Address");
     m_address = new QLineEdit(this);
@@ -111,7 +113,8 @@ void dialog_find_address::view_selected()
     if (!match)
         return;
     m_document.found_address = match->point;
-    m_document.load_view(address_view_box(match->point), nullptr);
+    const device_rect window = m_mapWindow ? m_mapWindow->geometry().m_drawRect : device_rect{};
+    m_document.load_view(box_around(match->point, street_level_metres, window), nullptr);
     m_document.update_all_views();
     m_changed = true;
 }

@@ -17,13 +17,16 @@ class QTreeWidget;
 
 namespace quill {
 
+class view_quilldesk;
+
 class dialog_find_address : public QDialog {
     Q_OBJECT
 public:
-    // remembered_text: the last text searched, shown first and replaced by
-    // every search.
-    dialog_find_address(QWidget* parent, doc_quilldesk& document, map_addresses& addresses,
-                        std::string& remembered_text);
+    // map_window: the map pane that View centres on the match (null: the
+    // box is the plain square). remembered_text: the last text searched,
+    // shown first and replaced by every search.
+    dialog_find_address(QWidget* parent, doc_quilldesk& document, const view_quilldesk* map_window,
+                        map_addresses& addresses, std::string& remembered_text);
 
     // Find: the best matches of the typed address; none found, the reason
     // in the dialog.
@@ -50,6 +53,7 @@ private:
     void update_buttons();
 
     doc_quilldesk& m_document;
+    const view_quilldesk* m_mapWindow;
     map_addresses& m_addresses;
     std::string& m_lastText;
     bool m_changed = false;
