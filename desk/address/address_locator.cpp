@@ -1,5 +1,7 @@
 #include "desk/address/address_locator.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -17,6 +19,14 @@ const address_range* numbered_range(const address_table& table, const address_ch
         if ((r.flags & address_range::all_flags) == 0 && r.from <= INT32_MAX && r.to <= INT32_MAX)
             return &r;
     return nullptr;
+}
+
+// No chain of the box lies nearer to (x, y) than this, as the grid measures.
+double box_distance(int64_t left, int64_t bottom, int64_t right, int64_t top, int32_t x, int32_t y)
+{
+    const double dx = double(std::max<int64_t>({left - x, 0, x - right}));
+    const double dy = double(std::max<int64_t>({bottom - y, 0, y - top}));
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 address_side other(address_side side) { return side == address_side::left ? address_side::right : address_side::left; }
@@ -40,18 +50,55 @@ std::string street_text(const address_table& table, const address_chain& chain)
 
 address_locator::address_locator(const address_table& table) : m_table(table)
 {
-    std::vector<polyline_grid::polyline> lines;
-    lines.reserve(table.chain_count());
-    for (uint32_t i = 0; i < table.chain_count(); ++i)
-        lines.push_back({table.points(table.chain(i)), i});
-    m_grid.build(std::move(lines));
+    const std::span<const address_chain> chains = table.chains();
+    for (size_t first = 0; first < chains.size();) {
+        size_t end = first + 1;
+        while (end < chains.size() && chains[end].state == chains[first].state &&
+               chains[end].county == chains[first].county)
+            ++end;
+        county_grid county{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN, {}};
+        std::vector<polyline_grid::polyline> lines;
+        lines.reserve(end - first);
+        for (size_t i = first; i < end; ++i) {
+            const std::span<const geo_point> points = table.points(chains[i]);
+            lines.push_back({points, uint32_t(i)});
+            for (const geo_point& p : points) {
+                county.left = std::min<int64_t>(county.left, p.x);
+                county.right = std::max<int64_t>(county.right, p.x);
+                county.bottom = std::min<int64_t>(county.bottom, p.y);
+                county.top = std::max<int64_t>(county.top, p.y);
+            }
+        }
+        county.grid.build(std::move(lines));
+        if (!county.grid.empty())
+            m_counties.push_back(std::move(county));
+        first = end;
+    }
 }
 
 bool address_locator::locate(geo_point point, located_address& out) const
 {
-    const polyline_grid::hit hit = m_grid.nearest(point.x, point.y);
-    if (!hit.line)
+    if (m_counties.empty())
         return false;
+    auto bound = [&](const county_grid& c) { return box_distance(c.left, c.bottom, c.right, c.top, point.x, point.y); };
+    size_t nearest_box = 0;
+    double nearest_bound = bound(m_counties[0]);
+    for (size_t i = 1; i < m_counties.size(); ++i)
+        if (const double b = bound(m_counties[i]); b < nearest_bound) {
+            nearest_box = i;
+            nearest_bound = b;
+        }
+    // The county nearest first, then those whose box could hold a chain as
+    // near; ties go to the first chain of the table, as in one grid.
+    polyline_grid::hit hit = m_counties[nearest_box].grid.nearest(point.x, point.y);
+    for (size_t i = 0; i < m_counties.size(); ++i) {
+        // The margin covers the truncation of the distances.
+        if (i == nearest_box || bound(m_counties[i]) > double(hit.distance) + 2)
+            continue;
+        const polyline_grid::hit other = m_counties[i].grid.nearest(point.x, point.y);
+        if (other.distance < hit.distance || (other.distance == hit.distance && other.line->id < hit.line->id))
+            hit = other;
+    }
     const address_chain& chain = m_table.chain(hit.line->id);
     const chain_projection at = project_onto_chain(hit.line->points, point);
     out.chain = hit.line->id;

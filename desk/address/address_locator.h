@@ -5,6 +5,7 @@
 // Pennsylvania Ave NW, 20500").
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/polyline_grid.h"
 #include "desk/address/address_table.h"
@@ -35,8 +36,14 @@ public:
     bool locate(geo_point point, located_address& out) const;
 
 private:
+    // One grid per county's run of chains: one grid over counties far apart
+    // would have cells as wide as the gap between them lets.
+    struct county_grid {
+        int64_t left, bottom, right, top;  // the box of its chains' points
+        polyline_grid grid;                // id: the chain's index in the table
+    };
     const address_table& m_table;
-    polyline_grid m_grid;  // id: the chain's index
+    std::vector<county_grid> m_counties;
 };
 
 // A chain's street as its parts, the absent ones left out ("Pennsylvania Ave NW").

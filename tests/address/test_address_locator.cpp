@@ -143,16 +143,18 @@ TEST(address_locator, north_of_the_1500_block_of_pennsylvania_ave_nw_is_its_odd_
     EXPECT_NEAR(out.metres, 20, 2);
 }
 
-TEST(address_locator, locates_on_the_chain_a_walk_over_every_chain_finds)
+TEST(address_locator, locates_on_the_chain_a_walk_over_every_chain_finds_in_either_county)
 {
     const address_table& table = dc_table();
     ASSERT_GT(table.chain_count(), 1000u);
     address_locator locator(table);
     std::mt19937 random(1598);
-    // The District's box and a little beyond.
+    // The District's box and a little beyond; and the box from there to
+    // Perquimans County, the table's other county, and beyond it.
     std::uniform_int_distribution<int32_t> xs(-77130000, -76900000), ys(38780000, 39000000);
+    std::uniform_int_distribution<int32_t> wide_x(-77500000, -76000000), wide_y(35800000, 39500000);
     for (int i = 0; i < 400; ++i) {
-        const geo_point p{xs(random), ys(random)};
+        const geo_point p = i % 2 ? geo_point{xs(random), ys(random)} : geo_point{wide_x(random), wide_y(random)};
         uint32_t nearest = 0;
         int32_t best = no_polyline_distance;
         for (uint32_t c = 0; c < table.chain_count(); ++c) {
