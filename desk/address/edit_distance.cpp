@@ -8,13 +8,23 @@ int bounded_edit_distance(std::string_view a, std::string_view b, int limit)
 {
     limit = std::clamp(limit, 0, max_edit_limit);
     const int beyond = limit + 1;
+    // A common beginning and end leave the distance as it is: only the
+    // middle is compared (a misspelt name shares most of its letters).
+    while (!a.empty() && !b.empty() && a.front() == b.front()) {
+        a.remove_prefix(1);
+        b.remove_prefix(1);
+    }
+    while (!a.empty() && !b.empty() && a.back() == b.back()) {
+        a.remove_suffix(1);
+        b.remove_suffix(1);
+    }
     if (a.size() > b.size())
         std::swap(a, b);
     const int n = int(a.size()), m = int(b.size());
     if (m - n > limit)
         return beyond;
-    if (a == b)
-        return 0;
+    if (n == 0)
+        return m;
     // Cell d of a row i holds the distance of a[0, i) and b[0, j) for
     // j = i + d - limit; cells off the table hold beyond.
     constexpr int band_size = 2 * max_edit_limit + 1;

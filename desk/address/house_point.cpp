@@ -87,15 +87,14 @@ geo_point house_point(std::span<const geo_point> chain, int32_t from, int32_t to
     return {round_to_micro_degrees(x), round_to_micro_degrees(y)};
 }
 
-double chain_fraction(std::span<const geo_point> chain, geo_point point)
+chain_projection project_onto_chain(std::span<const geo_point> chain, geo_point point)
 {
-    if (chain.size() < 2)
-        return 0;
+    chain_projection out;
+    if (chain.empty())
+        return out;
     const plane flat(chain);
-    const double total = flat.total_length(chain);
-    if (total <= 0)
-        return 0;
     const double px = flat.x(point), py = flat.y(point);
+    out.metres = std::hypot(flat.x(chain.front()) - px, flat.y(chain.front()) - py);
     double best_distance = INFINITY, best_along = 0, start = 0;
     for (size_t i = 1; i < chain.size(); ++i) {
         const double ax = flat.x(chain[i - 1]), ay = flat.y(chain[i - 1]);
@@ -106,19 +105,33 @@ double chain_fraction(std::span<const geo_point> chain, geo_point point)
         if (distance < best_distance) {
             best_distance = distance;
             best_along = start + t * length;
+            out.metres = distance;
+            // The left of a heading (vx, vy) is where the cross product is positive.
+            out.side = vx * (py - ay) - vy * (px - ax) < 0 ? street_side::right : street_side::left;
         }
         start += length;
     }
-    return best_along / total;
+    out.fraction = start > 0 ? best_along / start : 0;
+    return out;
 }
 
-int32_t house_number_at(std::span<const geo_point> chain, int32_t from, int32_t to, geo_point point)
+double chain_fraction(std::span<const geo_point> chain, geo_point point)
 {
-    const double exact = from + chain_fraction(chain, point) * (double(to) - from);
+    return project_onto_chain(chain, point).fraction;
+}
+
+int32_t house_number_at_fraction(int32_t from, int32_t to, double fraction)
+{
+    const double exact = from + fraction * (double(to) - from);
     if ((int64_t(from) - to) % 2 != 0)
         return int32_t(std::lround(exact));
     // The nearest number of the range's parity: from plus an even step.
     return from + 2 * int32_t(std::lround((exact - from) / 2));
+}
+
+int32_t house_number_at(std::span<const geo_point> chain, int32_t from, int32_t to, geo_point point)
+{
+    return house_number_at_fraction(from, to, chain_fraction(chain, point));
 }
 
 }  // namespace quill

@@ -31,12 +31,25 @@ bool number_in_range(int32_t number, int32_t from, int32_t to);
 geo_point house_point(std::span<const geo_point> chain, int32_t from, int32_t to, street_side side,
                       int32_t number);
 
-// The fraction of the chain's length, 0 at the from node and 1 at the to
-// node, at which the point nearest to point lies; 0 for a chain of no length.
+// Where point lies beside a chain (its points in order, at least one), on
+// the plane house_point measures on.
+struct chain_projection {
+    // The fraction of the chain's length, 0 at the from node and 1 at the
+    // to node, at which the chain's point nearest to point lies; 0 for a
+    // chain of no length.
+    double fraction = 0;
+    double metres = 0;  // from point to that nearest point
+    // The side of the piece that nearest point lies on; on its line, left.
+    street_side side = street_side::left;
+};
+chain_projection project_onto_chain(std::span<const geo_point> chain, geo_point point);
+
 double chain_fraction(std::span<const geo_point> chain, geo_point point);
 
 // The number of the range from..to at point, of the range's parity when it
 // has one ("about 1598"): the reverse of house_point, up to rounding.
 int32_t house_number_at(std::span<const geo_point> chain, int32_t from, int32_t to, geo_point point);
+// The same at a fraction of the chain's length.
+int32_t house_number_at_fraction(int32_t from, int32_t to, double fraction);
 
 }  // namespace quill

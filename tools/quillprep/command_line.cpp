@@ -49,6 +49,9 @@ const char quillprep_usage[] =
     "                              1024x768) at N dots per inch (default 96) would show it,\n"
     "                              into a PNG image, an SVG picture or a PDF page; takes\n"
     "                              --cutoff and --layers-off too\n"
+    "  reverse LAT LON             the address at the point: the nearest street side of the\n"
+    "                              map's address table (Addresses.binary beside the layer\n"
+    "                              files), then the chain's TLID and its distance in metres\n"
     "  gpx-to-trail IN.gpx OUT.csv the track points of a GPX file as a trail file\n"
     "  trail-to-gpx IN.csv OUT.gpx a trail file as the track of a GPX file\n"
     "  geocode ADDRESS... | --file FILE\n"
@@ -88,6 +91,7 @@ const command_rule commands[] = {
     {"route", 4, 4, "4 numbers (LAT1 LON1 LAT2 LON2)", {"--cutoff", "--layers-off", "--box", "--likely", "--shortest", "--files", "--memory"}},
     {"render", 5, 5, "4 numbers (LEFT TOP RIGHT BOTTOM) and an output file",
      {"--cutoff", "--layers-off", "--size", "--dpi"}},
+    {"reverse", 2, 2, "2 numbers (LAT LON)", {}},
     {"gpx-to-trail", 2, 2, "2 files (GPX in, trail out)", {}},
     {"trail-to-gpx", 2, 2, "2 files (trail in, GPX out)", {}},
     {"geocode", 0, -1, "addresses or --file FILE", {"--file"}},

@@ -14,6 +14,8 @@
 #include "command_line.h"
 #include "common/interrupt_cancel.h"
 #include "console_interaction.h"
+#include "desk/address/address_file.h"
+#include "desk/address/address_locator.h"
 #include "desk/display/map_geometry.h"
 #include "desk/mapdata/county_index.h"
 #include "desk/document/doc_quilldesk.h"
@@ -280,6 +282,35 @@ int run_route(const std::vector<std::string>& words, const options& o, quill_set
     return result.found && loaded_cleanly ? 0 : 1;
 }
 
+// The address at a point of the tiger directory's address table.
+int run_reverse(const std::vector<std::string>& words, const options& o)
+{
+    int32_t lat, lon;
+    if (!coordinate(words[1], lat) || !coordinate(words[2], lon))
+        return usage_error("reverse needs 2 numbers (LAT LON)");
+    const std::string path = o.tiger_dir + address_file_name;
+    if (!fs::exists(path)) {
+        std::fprintf(stderr, "%s: no address table; importing the map's counties again writes one\n",
+                     path.c_str());
+        return 1;
+    }
+    address_table table;
+    std::string why;
+    if (!read_address_file(path, table, why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
+    const address_locator locator(table);
+    located_address found;
+    if (!locator.locate({lon, lat}, found)) {
+        std::fprintf(stderr, "%s: the address table holds no street\n", path.c_str());
+        return 1;
+    }
+    std::printf("%s\nTLID %d, %.1f m\n", found.text.c_str(), int(table.chain(found.chain).tlid),
+                found.metres);
+    return 0;
+}
+
 // One command of a checked command line (every command has its number of
 // words); answers the exit status.
 int run_command(options& o, quill_settings& settings, console_interaction& ui)
@@ -320,6 +351,8 @@ int run_command(options& o, quill_settings& settings, console_interaction& ui)
         return run_route(o.words, o, settings, ui);
     if (command == "geocode")
         return run_geocode(o.tiger_dir, std::vector<std::string>(o.words.begin() + 1, o.words.end()), o.file);
+    if (command == "reverse")
+        return run_reverse(o.words, o);
     bool ok = true;  // info
     for (size_t i = 1; i < o.words.size(); ++i) {
         std::string text;
