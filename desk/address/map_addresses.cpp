@@ -6,7 +6,15 @@
 
 namespace quill {
 
-loaded_addresses::loaded_addresses(address_table&& read) : table(std::move(read)), search(table) {}
+loaded_addresses::loaded_addresses(address_table&& read) : table(std::move(read)), search(table), locator(table) {}
+
+std::string loaded_addresses::text_at(geo_point point) const
+{
+    located_address found;
+    if (!locator.locate(point, found) || found.metres > address_reach_metres)
+        return {};
+    return found.text;
+}
 
 const loaded_addresses* map_addresses::of_map(const std::string& street_dir)
 {

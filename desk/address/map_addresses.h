@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "desk/address/address_locator.h"
 #include "desk/address/address_search.h"
 #include "desk/address/address_table.h"
 #include "platform/file_access.h"
@@ -15,12 +16,20 @@ namespace quill {
 inline constexpr char no_address_table_text[] =
     "This map has no address table; import its counties again to search addresses.";
 
+// Farther than this from every street a point has no address.
+inline constexpr double address_reach_metres = 100;
+
 // A table read whole, and what is built over it (which holds on to it:
 // the three never move apart).
 struct loaded_addresses {
     explicit loaded_addresses(address_table&& read);
+    // The address at a point as the status bar shows it ("about 1598
+    // Pennsylvania Ave NW, 20500", Latin-1); empty beyond reach.
+    std::string text_at(geo_point point) const;
+
     address_table table;
     address_search search;
+    address_locator locator;
 };
 
 class map_addresses {

@@ -82,5 +82,25 @@ TEST(map_addresses, another_street_folder_is_another_map)
     ASSERT_NE(addresses.of_map(with_table.dir()), nullptr);
 }
 
+TEST(map_addresses, the_address_at_a_point_reaches_only_as_far_as_a_street_is_near)
+{
+    map_addresses addresses;
+    const loaded_addresses* loaded = addresses.of_map(QUILL_BUNDLED_MAP);
+    ASSERT_NE(loaded, nullptr) << addresses.why_none();
+    const geo_point white_house{-77037369, 38898629};
+    const struct {
+        const char* what;
+        geo_point at;
+        const char* text;
+    } cases[] = {
+        {"on the avenue", white_house, "about 1600 Pennsylvania Ave NW, 20502"},
+        {"across the avenue", {white_house.x, white_house.y + 250}, "about 1601 Pennsylvania Ave NW, 20006"},
+        {"the South Lawn, 190 m from any street", {-77036500, 38897000}, ""},
+        {"in the Atlantic", {-74000000, 36000000}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(loaded->text_at(c.at), c.text) << c.what;
+}
+
 }  // namespace
 }  // namespace quill
