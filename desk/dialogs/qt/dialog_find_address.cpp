@@ -34,14 +34,16 @@ dialog_find_address::dialog_find_address(QWidget* parent, doc_quilldesk& documen
     m_results->setHeaderLabels({"Address", "Precision", "Score"});
     m_results->setRootIsDecorated(false);
     m_results->setAllColumnsShowFocus(true);
-    m_results->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_results->header()->setStretchLastSection(false);
+    m_results->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_results->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_results->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     m_reason = new QLabel(this);
     m_reason->setWordWrap(true);
     m_reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_reason->hide();
-    m_view = make_button(this, "View", 1064);
-    m_waypoint = make_button(this, "Add Waypoint", 3);
+    m_view = make_button(this, "&View", 1064);
+    m_waypoint = make_button(this, "Add &Waypoint", 3);
     m_close = make_button(this, "Close", 2);
 
     auto* layout = new QGridLayout(this);
@@ -56,7 +58,7 @@ dialog_find_address::dialog_find_address(QWidget* parent, doc_quilldesk& documen
     buttons->addWidget(m_waypoint);
     buttons->addWidget(m_close);
     layout->addLayout(buttons, 3, 0, 1, 3);
-    resize(dialog_units(300, 160));
+    resize(dialog_units(340, 160));
 
     m_address->setText(QString::fromStdString(m_lastText));
     update_buttons();
