@@ -88,6 +88,7 @@ enum command_id : int {
     cmd_gpsd_connect = 32912,
     cmd_gpsd_disconnect = 32913,
     cmd_follow_gps = 32914,
+    cmd_find_address = 32915,
 };
 
 // What a menu item or toolbar button shows for a command.

@@ -160,7 +160,9 @@ void CMainFrame::build_status_bar()
     QStatusBar* bar = statusBar();
     m_panes[0] = new QLabel(QString::fromStdString(load_string(59136)), bar);
     m_panes[1] = new QLabel(bar);
+    m_addressPane = new QLabel(bar);
     bar->addWidget(m_panes[0], 1);
+    bar->addPermanentWidget(m_addressPane);
     bar->addPermanentWidget(m_panes[1]);
     const char* indicators[] = {"CAP", "NUM", "SCRL"};
     for (int i = 0; i < 3; ++i) {
@@ -171,9 +173,20 @@ void CMainFrame::build_status_bar()
         m_panes[2 + i]->setEnabled(false);
         bar->addPermanentWidget(m_panes[2 + i]);
     }
-    m_panes[1]->setFrameShape(QFrame::Panel);
-    m_panes[1]->setFrameShadow(QFrame::Sunken);
+    for (QLabel* pane : {m_panes[1], m_addressPane}) {
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+    }
     m_panes[1]->setMinimumWidth(120);
+    m_addressPane->hide();
+}
+
+void CMainFrame::show_address_at(geo_point point)
+{
+    const loaded_addresses* loaded = m_app.addresses().of_map(m_app.settings().tiger_dir);
+    const std::string text = loaded ? loaded->text_at(point) : std::string();
+    m_addressPane->setText(QString::fromLatin1(text));  // the table's texts are Latin-1
+    m_addressPane->setVisible(!text.empty());
 }
 
 void CMainFrame::build_accelerators()
@@ -262,6 +275,7 @@ void CMainFrame::add_child(QMdiSubWindow* child)
         connect(split, &window_split::context_menu_wanted, this, &CMainFrame::show_context_menu);
         connect(split->map_pane(), &view_quilldesk::message_text, this, &CMainFrame::set_message_text);
         connect(split->map_pane(), &view_quilldesk::position_text, m_panes[1], &QLabel::setText);
+        connect(split->map_pane(), &view_quilldesk::position_point, this, &CMainFrame::show_address_at);
         split->restore_placement();
     }
     child->show();

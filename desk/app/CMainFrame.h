@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QRect>
 
+#include "common/geo_types.h"
 #include "desk/app/command_router.h"
 #include "desk/widgets/command_target.h"
 
@@ -34,6 +35,9 @@ public:
     QToolBar* tool_bar() const { return m_toolBar; }
     // The five panes: message, free text, caps, num and scroll lock.
     QLabel* status_pane(int index) const { return m_panes[index]; }
+    // The address under the mouse, beside its position (hidden when none).
+    QLabel* address_pane() const { return m_addressPane; }
+    void show_address_at(geo_point point);
     void set_message_text(const QString& text);
 
     // The menu resource now on the menu bar (128, 129, 130 or 135).
@@ -84,6 +88,7 @@ private:
     QMdiArea* m_mdi;
     QToolBar* m_toolBar;
     QLabel* m_panes[5];
+    QLabel* m_addressPane;
     std::map<int, std::vector<QMenu*>> m_menus;
     std::map<int, QAction*> m_toolActions;
     std::vector<QAction*> m_accelerators;

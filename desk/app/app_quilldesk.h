@@ -14,6 +14,7 @@
 #include "desk/widgets/command_target.h"
 #include "desk/app/doc_template.h"
 #include "desk/app/qt_user_interaction.h"
+#include "desk/address/map_addresses.h"
 #include "desk/mapdata/quill_settings.h"
 #include "desk/serial/serial_port.h"
 #include "platform/settings_store.h"
@@ -57,6 +58,9 @@ public:
     bool maintenance_menu() const { return m_maintenanceMenu || m_settings.maintenance; }
 
     quill_settings& settings() { return m_settings; }
+    // The address table of the map in the street files folder, shared by
+    // every document (they show the same map).
+    map_addresses& addresses() { return m_addresses; }
     settings_store& store() { return m_store; }
     user_interaction& ui() { return m_ui; }
     CMainFrame* main_frame() const { return m_mainFrame.get(); }
@@ -118,6 +122,7 @@ private:
     settings_store& m_store;
     const settings_store& m_pilotStore;
     quill_settings m_settings;
+    map_addresses m_addresses;
     qt_user_interaction m_ui;
     serial_port m_serialPort{&m_ui};
     std::unique_ptr<CMainFrame> m_mainFrame;

@@ -4,6 +4,7 @@
 #include "desk/app/app_quilldesk.h"
 #include "desk/app/map_document.h"
 #include "desk/dialogs/qt/dialog_cities.h"
+#include "desk/dialogs/qt/dialog_find_address.h"
 #include "desk/dialogs/qt/dialog_find_city.h"
 #include "desk/dialogs/qt/dialog_find_street.h"
 #include "desk/dialogs/qt/dialog_index_list.h"
@@ -21,6 +22,13 @@ void register_dialog_commands(app_quilldesk& app)
     app.register_document_handler(cmd_find_street, [&app](map_document& document) {
         dialog_find_street dialog(app.main_frame(), document.doc(), app.settings().last_street_search, app.ui());
         if (dialog.exec() == QDialog::Accepted || dialog.added())
+            document.update_all_views();
+    });
+    app.register_document_handler(cmd_find_address, [&app](map_document& document) {
+        dialog_find_address dialog(app.main_frame(), document.doc(), document.map_view(), app.addresses(),
+                                   app.settings().last_address_search);
+        dialog.exec();
+        if (dialog.changed())
             document.update_all_views();
     });
     app.register_document_handler(cmd_find_city, [&app](map_document& document) {

@@ -1,7 +1,7 @@
 #pragma once
 // The document commands that open the find and list dialogs: Find Street,
-// Find City, Street List, Selection List, City List, State and the index
-// list.
+// Find Address, Find City, Street List, Selection List, City List, State
+// and the index list.
 namespace quill {
 
 class app_quilldesk;

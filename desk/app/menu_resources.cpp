@@ -73,6 +73,7 @@ std::vector<menu_popup> map_menu(bool overview)
           {cmd_edit_paste, "&Paste\tCtrl+V"},
           sep,
           {cmd_find_street, "&Find Street\tCtrl+F"},
+          {cmd_find_address, "Find &Address..."},
           {cmd_find_city, "Find Ci&ty"},
           {cmd_grab_subset, "&Grab Subset"},
           {cmd_add_waypoint, "Add &Waypoint"},

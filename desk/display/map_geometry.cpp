@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <utility>
 
 namespace quill {
@@ -95,6 +96,24 @@ geo_box detail_geometry::zoom_box(const geo_box& box, device_rect rect) const
     zoomed.bottom = cy - half / 4;
     zoomed.top = zoomed.bottom + quarter;
     return zoomed;
+}
+
+geo_box box_around(geo_point centre, double metres, const device_rect& draw)
+{
+    constexpr double metres_per_micro_degree = 0.111195;  // of latitude
+    const double high = metres / metres_per_micro_degree;
+    // A degree of longitude shrinks towards the poles; near them the box
+    // stops widening rather than spanning the globe.
+    const double wide = high / std::max(0.05, std::cos(centre.y * 1e-6 * std::numbers::pi / 180));
+    int64_t w = std::llround(wide), h = std::llround(high);
+    if (draw.width() > 0 && draw.height() > 0) {
+        const int64_t scale = std::max<int64_t>(
+            {min_map_scale, int64_t(std::ceil(wide / draw.width())), int64_t(std::ceil(high / draw.height()))});
+        w = scale * draw.width();
+        h = scale * draw.height();
+    }
+    const int64_t left = int64_t(centre.x) - w / 2, top = int64_t(centre.y) + h / 2;
+    return {saturate_int32(left), saturate_int32(top), saturate_int32(left + w), saturate_int32(top - h)};
 }
 
 geo_box recentred_box(const geo_box& box, int32_t x, int32_t y)

@@ -62,6 +62,13 @@ public:
 // Moves box so that its centre is (x, y), keeping its size.
 geo_box recentred_box(const geo_box& box, int32_t x, int32_t y);
 
+// The box centred on a point, at least metres across each way, that a
+// window drawing into draw shows whole at one scale: fitted to it, the box
+// stays as it is, so the point stays in the middle (a box of another shape
+// loses a side to the scale's rounding). With an empty draw rectangle,
+// the plain square.
+geo_box box_around(geo_point centre, double metres, const device_rect& draw);
+
 // The overview pane: the picture at the top left, the miniature of the
 // selection in the lower half of the rest.
 class overview_geometry {

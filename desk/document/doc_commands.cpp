@@ -64,6 +64,7 @@ command_state doc_quilldesk::state_of(int id) const
     case cmd_combine_states:
     case cmd_import_subset:
     case cmd_find_city:
+    case cmd_find_address:
     case cmd_import_waypoints:
     case cmd_import_gpx:
         return plain(true);

@@ -95,6 +95,7 @@ public:
     place_list places;  // of the counties in view, refilled by every load that matches one
     route_set routes;   // of the last route search
     std::optional<geo_point> gps_position;  // the last position from gpsd, shown as a marker
+    std::optional<geo_point> found_address;  // the address Find Address last showed, marked
     document_views* views = nullptr;           // not owned
     quill::serial_port* serial_port = nullptr;  // not owned; the application's one port
 

@@ -36,6 +36,7 @@ struct quill_settings {
     std::string pilot_dir;           // ends with "/" once discovered
     std::string pilot_name = "UserName";
     std::string last_street_search;  // not stored
+    std::string last_address_search;  // not stored
     // "Maintenance": the map's context menu offers the map preparation
     // commands. Read only; the user sets it in the settings file.
     bool maintenance = false;

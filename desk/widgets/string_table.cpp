@@ -31,6 +31,7 @@ const std::map<int, std::string>& table()
         {32912, "Take positions from gpsd\nConnect to gpsd"},
         {32913, "Stop taking positions from gpsd\nDisconnect"},
         {32914, "Keep the GPS position on view\nFollow GPS"},
+        {32915, "Find a house address in the map's address table\nFind Address"},
         {57635, "Cut the selection and put it on the Clipboard\nCut"},
         {57637, "Insert Clipboard contents\nPaste"},
         {57643, "Undo the last action\nUndo"},

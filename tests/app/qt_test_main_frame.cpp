@@ -47,6 +47,7 @@ const texts map_edit_items{"Cu&t\tCtrl+X",
                            "&Paste\tCtrl+V",
                            "-",
                            "&Find Street\tCtrl+F",
+                           "Find &Address...",
                            "Find Ci&ty",
                            "&Grab Subset",
                            "Add &Waypoint",
@@ -183,8 +184,9 @@ TEST_F(app_test, document_commands_run_the_handler_registered_for_them)
     map_document& document = *app->documents().front();
     // The commands of the document's table that the document does not run
     // itself have their handlers from the start.
-    for (int id : {cmd_find_street, cmd_find_city, cmd_street_list, cmd_selection_list, cmd_city_list, cmd_state,
-                   cmd_index_range_streets, cmd_export_subset, cmd_import_subset, cmd_get_points, cmd_build_indices})
+    for (int id : {cmd_find_street, cmd_find_address, cmd_find_city, cmd_street_list, cmd_selection_list,
+                   cmd_city_list, cmd_state, cmd_index_range_streets, cmd_export_subset, cmd_import_subset,
+                   cmd_get_points, cmd_build_indices})
         EXPECT_TRUE(app->has_document_handler(id)) << id;
 
     // A handler registered later takes the command over.

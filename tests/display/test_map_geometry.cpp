@@ -95,6 +95,40 @@ TEST(overview_geometry, picture_layout_and_transforms)
     EXPECT_NEAR(o.picture_to_world_y(o.picture_y(ames_y)), ames_y, (o.limits.max_y - o.limits.min_y) / 250);
 }
 
+TEST(box_around, a_window_fitted_to_it_keeps_the_point_in_its_middle)
+{
+    const geo_point white_house{-77037369, 38898629};
+    struct row {
+        const char* what;
+        device_rect window;
+    } rows[] = {
+        {"tall narrow pane", {0, 0, 542, 720}},
+        {"wide window", {0, 0, 1030, 300}},
+        {"odd sizes", {0, 0, 777, 333}},
+        {"so large that the finest scale shows more than asked", {0, 0, 3000, 2000}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const geo_box asked = box_around(white_house, 400, r.window);
+        detail_geometry g;
+        g.layout_screen(r.window);
+        geo_box fitted = asked;
+        g.fit(fitted);
+        EXPECT_EQ(fitted, asked);
+        const int32_t mx = r.window.width() / 2, my = r.window.height() / 2;
+        EXPECT_NEAR(g.to_device_x(fitted, white_house.x), mx, 1);
+        EXPECT_NEAR(g.to_device_y(fitted, white_house.y), my, 1);
+        // At least 400 m each way (a micro-degree of longitude is 0.0865 m here).
+        EXPECT_GE((fitted.right - fitted.left) * 0.0865, 400);
+        EXPECT_GE((fitted.top - fitted.bottom) * 0.111195, 400);
+        EXPECT_GE(g.m_scale, min_map_scale);
+    }
+    // Without a window: the square itself.
+    const geo_box plain = box_around(white_house, 400, device_rect{});
+    EXPECT_NEAR((plain.top - plain.bottom) * 0.111195, 400, 0.5);
+    EXPECT_NEAR((plain.right - plain.left) * 0.0865, 400, 1);
+}
+
 TEST(recentred_box, keeps_size_without_clamping)
 {
     const geo_box box{0, 400, 1000, 0};

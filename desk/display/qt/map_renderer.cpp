@@ -381,6 +381,21 @@ void draw_gps_marker(QPainter& dc, int dpi, const doc_quilldesk& doc, const devi
     dc.setBrush(Qt::white);
 }
 
+// The address Find Address showed: a red ring with a dot, the pin's head,
+// apart from the green waypoint circles and the trail's dots.
+void draw_found_marker(QPainter& dc, int dpi, const geo_point& point, const device_transform& t)
+{
+    const QPoint p(t.x(point.x), t.y(point.y));
+    const int r = std::max(3, dpi / 10);
+    const QColor red(220, 0, 0);
+    dc.setPen(solid_pen(red, std::max(2, dpi / 32)));
+    dc.setBrush(Qt::NoBrush);
+    dc.drawEllipse(p, r, r);
+    dc.setBrush(red);
+    dc.drawEllipse(p, r / 3, r / 3);
+    dc.setBrush(Qt::white);
+}
+
 // Circles and connecting lines; the comments' labels are queued into labels
 // when it is given.
 void draw_waypoints(QPainter& dc, int dpi, const doc_quilldesk& doc, const device_transform& t, text_meter* meter,
@@ -564,6 +579,8 @@ void render_map(QPainter& dc, int /*dpi_x*/, int dpi_y, doc_quilldesk& doc, cons
         draw_gps_marker(dc, dpi, doc, t);
     if (doc.waypoints.first())
         draw_waypoints(dc, dpi, doc, t, &meter, &batch);
+    if (doc.found_address)
+        draw_found_marker(dc, dpi, *doc.found_address, t);
 
     // The highlight is for the screen; a printed page leaves it out.
     if (!printing && doc.has_selection())

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "common/geo_types.h"
 #include "desk/widgets/command_target.h"
 #include "desk/display/map_geometry.h"
 #include "desk/display/map_label.h"
@@ -90,6 +91,8 @@ signals:
     void message_text(const QString& text);
     // The mouse position for the second pane.
     void position_text(const QString& text);
+    // The same position on the map, for what the frame shows of it.
+    void position_point(geo_point point);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -317,8 +317,9 @@ void view_quilldesk::mousePressEvent(QMouseEvent* event)
 void view_quilldesk::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    emit position_text(QString::fromLatin1(
-        format_text("Lat:%.2f  Long:%.2f", to_world_y(p.y()) * 1e-6, to_world_x(p.x()) * 1e-6)));
+    const geo_point world{to_world_x(p.x()), to_world_y(p.y())};
+    emit position_text(QString::fromLatin1(format_text("Lat:%.2f  Long:%.2f", world.y * 1e-6, world.x * 1e-6)));
+    emit position_point(world);
     // A tool command chosen in the middle of a drag (by its key) ends it.
     if (dragging() && m_toolMode != m_dragMode)
         cancel_drag();
