@@ -104,7 +104,7 @@ bool address_locator::locate(geo_point point, located_address& out) const
     out.chain = hit.line->id;
     out.distance = hit.distance;
     out.metres = at.metres;
-    out.side = at.side == street_side::left ? address_side::left : address_side::right;
+    out.side = at.side;
     out.number_side = out.side;
     const address_range* range = numbered_range(m_table, chain, out.side);
     if (!range) {

@@ -408,8 +408,7 @@ void address_search::match_streets(const typed_address& typed, const std::vector
             continue;
         const address_chain& c = table_.chain(f.chain);
         address_match m;
-        m.point = house_point(table_.points(c), f.spot.from, f.spot.to,
-                              f.side == address_side::left ? street_side::left : street_side::right, f.spot.number);
+        m.point = house_point(table_.points(c), f.spot.from, f.spot.to, f.side, f.spot.number);
         m.precision = f.precision;
         m.score = std::max(1, f.score);
         m.chain = f.chain;

@@ -20,10 +20,9 @@
 #include <vector>
 
 #include "common/geo_types.h"
+#include "desk/address/address_side.h"
 
 namespace quill {
-
-enum class address_side : uint8_t { left = 0, right = 1 };
 
 // One range of house numbers on one side of a chain, from the number at
 // its from end to the one at its to end. A number is a plain integer, or,

@@ -47,7 +47,7 @@ bool number_in_range(int32_t number, int32_t from, int32_t to)
     return !one_parity || (int64_t(number) - from) % 2 == 0;
 }
 
-geo_point house_point(std::span<const geo_point> chain, int32_t from, int32_t to, street_side side,
+geo_point house_point(std::span<const geo_point> chain, int32_t from, int32_t to, address_side side,
                       int32_t number)
 {
     if (chain.empty())
@@ -80,7 +80,7 @@ geo_point house_point(std::span<const geo_point> chain, int32_t from, int32_t to
     const double t = std::clamp((target - piece_start) / length, 0.0, 1.0);
     const double dx = (flat.x(b) - flat.x(a)) / length, dy = (flat.y(b) - flat.y(a)) / length;
     // The left of a heading (dx, dy) is (-dy, dx).
-    const double sign = side == street_side::left ? 1.0 : -1.0;
+    const double sign = side == address_side::left ? 1.0 : -1.0;
     const double east = sign * -dy * house_offset_metres, north = sign * dx * house_offset_metres;
     const double x = a.x + t * (double(b.x) - a.x) + east / (metres_per_micro_degree * flat.cos_latitude);
     const double y = a.y + t * (double(b.y) - a.y) + north / metres_per_micro_degree;
@@ -107,7 +107,7 @@ chain_projection project_onto_chain(std::span<const geo_point> chain, geo_point 
             best_along = start + t * length;
             out.metres = distance;
             // The left of a heading (vx, vy) is where the cross product is positive.
-            out.side = vx * (py - ay) - vy * (px - ax) < 0 ? street_side::right : street_side::left;
+            out.side = vx * (py - ay) - vy * (px - ax) < 0 ? address_side::right : address_side::left;
         }
         start += length;
     }

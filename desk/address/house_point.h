@@ -7,11 +7,9 @@
 #include <span>
 
 #include "common/geo_types.h"
+#include "desk/address/address_side.h"
 
 namespace quill {
-
-// Seen from the chain's from node toward its to node.
-enum class street_side { left, right };
 
 // How far from the middle of the street a house is put.
 constexpr double house_offset_metres = 10.0;
@@ -28,7 +26,7 @@ bool number_in_range(int32_t number, int32_t from, int32_t to);
 // piece of the chain it falls on. A number outside the range stops at the
 // nearer end. Lengths are measured in metres on a plane whose longitude is
 // scaled by the cosine of the chain's latitude.
-geo_point house_point(std::span<const geo_point> chain, int32_t from, int32_t to, street_side side,
+geo_point house_point(std::span<const geo_point> chain, int32_t from, int32_t to, address_side side,
                       int32_t number);
 
 // Where point lies beside a chain (its points in order, at least one), on
@@ -40,7 +38,7 @@ struct chain_projection {
     double fraction = 0;
     double metres = 0;  // from point to that nearest point
     // The side of the piece that nearest point lies on; on its line, left.
-    street_side side = street_side::left;
+    address_side side = address_side::left;
 };
 chain_projection project_onto_chain(std::span<const geo_point> chain, geo_point point);
 
