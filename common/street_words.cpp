@@ -234,14 +234,6 @@ struct spelling {
     const street_type_word* row;
 };
 
-std::string lower_case(std::string_view word)
-{
-    std::string text(word);
-    for (char& c : text)
-        c = ascii_lower(c);
-    return text;
-}
-
 const std::vector<spelling>& type_spellings()
 {
     static const std::vector<spelling> index = [] {
@@ -249,10 +241,10 @@ const std::vector<spelling>& type_spellings()
         for (const street_type_word& row : street_type_table) {
             for (std::string_view word : {row.abbreviation, row.full, row.census_2000})
                 if (!word.empty())
-                    all.push_back({lower_case(word), &row});
+                    all.push_back({ascii_lowered(word), &row});
             for (std::string_view word : row.variants)
                 if (!word.empty())
-                    all.push_back({lower_case(word), &row});
+                    all.push_back({ascii_lowered(word), &row});
         }
         std::stable_sort(all.begin(), all.end(),
                          [](const spelling& a, const spelling& b) { return a.lower < b.lower; });

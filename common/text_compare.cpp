@@ -2,6 +2,14 @@
 
 namespace quill {
 
+std::string ascii_lowered(std::string_view text)
+{
+    std::string lowered(text);
+    for (char& c : lowered)
+        c = ascii_lower(c);
+    return lowered;
+}
+
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())

@@ -3,6 +3,7 @@
 // is folded for the ASCII letters only, so a result never depends on the
 // user's locale or on how a byte above 127 would be read; and the fields of
 // the files they come from, without the blanks that pad them.
+#include <string>
 #include <string_view>
 
 namespace quill {
@@ -11,6 +12,9 @@ inline char ascii_lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
+
+// The text with A-Z folded to a-z.
+std::string ascii_lowered(std::string_view text);
 
 // Equal byte for byte once A-Z are folded to a-z.
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);

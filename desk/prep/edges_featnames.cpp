@@ -17,12 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), ascii_lower);
-    return text;
-}
-
 // Words joined by single spaces, empty ones left out.
 std::string joined(std::initializer_list<const char*> words)
 {
@@ -43,7 +37,7 @@ std::string featnames_beside(const std::string& edges_file)
 {
     const fs::path path(edges_file);
     const std::string name = path.filename().string();
-    const size_t at = lower(name).rfind("_edges.");
+    const size_t at = ascii_lowered(name).rfind("_edges.");
     if (at == std::string::npos)
         return {};
     const std::string stem = name.substr(0, at) + "_featnames";

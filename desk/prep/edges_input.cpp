@@ -28,15 +28,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), ascii_lower);
-    return text;
-}
-
 std::string extension_of(const std::string& path)
 {
-    return lower(fs::path(path).extension().string());
+    return ascii_lowered(fs::path(path).extension().string());
 }
 
 // The fields the import reads, by name; the first five make an edges file.
@@ -83,7 +77,7 @@ void codes_from_name(const std::string& path, int& state, int& county)
 {
     const std::string name = fs::path(path).filename().string();
     state = county = 0;
-    if (name.size() >= 13 && lower(name.substr(0, 3)) == "tl_" && name[7] == '_' &&
+    if (name.size() >= 13 && ascii_lowered(name.substr(0, 3)) == "tl_" && name[7] == '_' &&
         std::all_of(name.begin() + 8, name.begin() + 13, [](unsigned char c) { return std::isdigit(c); })) {
         state = std::stoi(name.substr(8, 2));
         county = std::stoi(name.substr(10, 3));
@@ -100,7 +94,7 @@ bool is_edges_file_name(const std::string& path)
 
 bool is_edges_county_name(const std::string& file_name)
 {
-    const std::string name = lower(fs::path(file_name).filename().string());
+    const std::string name = ascii_lowered(fs::path(file_name).filename().string());
     auto ends_with = [&name](const char* tail) {
         const size_t n = std::strlen(tail);
         return name.size() > n && name.compare(name.size() - n, n, tail) == 0;

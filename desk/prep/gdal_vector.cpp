@@ -23,9 +23,7 @@ namespace {
 
 bool has_zip_extension(const std::string& path)
 {
-    std::string e = fs::path(path).extension().string();
-    std::transform(e.begin(), e.end(), e.begin(), ascii_lower);
-    return e == ".zip";
+    return ascii_lowered(fs::path(path).extension().string()) == ".zip";
 }
 
 }  // namespace
@@ -51,18 +49,6 @@ gdal_error_capture::~gdal_error_capture()
     CPLPopErrorHandler();
 }
 
-std::string why_not_regular_file(const std::string& path)
-{
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error)
-        return "cannot be opened (" + error.message() + ")";
-    if (fs::is_directory(status))
-        return "is a folder";
-    if (!fs::is_regular_file(status))
-        return "is not a regular file";
-    return {};
-}
 
 gdal_dataset open_shapefiles(const std::string& path, std::string& why)
 {

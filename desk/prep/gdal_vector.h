@@ -32,12 +32,6 @@ private:
     std::string first_failure_;
 };
 
-// Why a file cannot be handed to GDAL as a shapefile or a zip of them, as a
-// phrase after its name ("is a folder"); empty when it can. Only a regular
-// file of the file system is taken, so that no name reaches GDAL's virtual
-// file systems (network ones among them).
-std::string why_not_regular_file(const std::string& path);
-
 // Opens a ".shp" (or a lone ".dbf"), or a ".zip" of either through GDAL's
 // zip file system, read-only with the shapefile driver only. Null with GDAL's reason
 // in why when it cannot.

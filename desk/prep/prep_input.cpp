@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "common/text_compare.h"
+
 namespace quill {
 
 std::string why_not_input(const std::string& path)
@@ -30,6 +32,20 @@ std::string why_not_input(const std::string& path)
     return {};
 }
 
+std::string why_not_regular_file(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error)
+        return "cannot be opened (" + error.message() + ")";
+    if (fs::is_directory(status))
+        return "is a folder";
+    if (!fs::is_regular_file(status))
+        return "is not a regular file";
+    return {};
+}
+
 std::string existing_file_any_case(const std::string& path)
 {
     namespace fs = std::filesystem;
@@ -37,15 +53,10 @@ std::string existing_file_any_case(const std::string& path)
     std::error_code ec;
     if (fs::exists(wanted, ec))
         return path;
-    auto lower = [](std::string text) {
-        for (char& c : text)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    };
     const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
-    const std::string target = lower(wanted.filename().string());
+    const std::string target = ascii_lowered(wanted.filename().string());
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (lower(it->path().filename().string()) == target)
+        if (ascii_lowered(it->path().filename().string()) == target)
             return (wanted.has_parent_path() ? folder / it->path().filename() : it->path().filename()).string();
     }
     return {};

@@ -14,6 +14,12 @@ namespace quill {
 // bytes of no text, the commands at more records than a map can hold).
 std::string why_not_input(const std::string& path);
 
+// Why a file is not one a reader can take to its end, as a phrase after its
+// name ("is a folder"); empty when it is a regular file. Nothing else is
+// sure to end, and a name that is no file of the file system never reaches
+// a library (GDAL would read some as its virtual, even network, files).
+std::string why_not_regular_file(const std::string& path);
+
 // The file at path, or when there is none one of the same name in another
 // letter case in that folder (real holdings come in either); empty when
 // neither is there.

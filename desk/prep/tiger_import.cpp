@@ -8,6 +8,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "common/text_compare.h"
 #include "common/text_format.h"
 #include "desk/mapdata/layer_reader.h"
 #include "desk/prep/chain_read_steps.h"
@@ -26,16 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool is_county_extension(const std::string& extension)
 {
-    const std::string e = lower(extension);
+    const std::string e = ascii_lowered(extension);
     return e == ".bw1" || e == ".rt1";
 }
 
@@ -270,7 +264,7 @@ std::string shape_file_name(const std::string& county_file)
     const fs::path path(county_file);
     const std::string extension = path.extension().string();
     std::string wanted = "BW2";
-    if (lower(extension) == ".rt1")
+    if (ascii_lowered(extension) == ".rt1")
         wanted = std::isupper(static_cast<unsigned char>(extension.size() > 1 ? extension[1] : 'R')) ? "RT2" : "rt2";
     fs::path exact = path;
     exact.replace_extension("." + wanted);
@@ -481,13 +475,13 @@ std::vector<std::string> county_files_in(const std::string& directory)
     }
     // A county both unpacked and zipped is imported once, from its ".shp".
     std::erase_if(names, [&names](const std::string& name) {
-        if (lower(fs::path(name).extension().string()) != ".zip")
+        if (ascii_lowered(fs::path(name).extension().string()) != ".zip")
             return false;
-        const std::string shp = lower(fs::path(name).replace_extension(".shp").string());
-        return std::any_of(names.begin(), names.end(), [&shp](const std::string& other) { return lower(other) == shp; });
+        const std::string shp = ascii_lowered(fs::path(name).replace_extension(".shp").string());
+        return std::any_of(names.begin(), names.end(), [&shp](const std::string& other) { return ascii_lowered(other) == shp; });
     });
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string la = lower(a), lb = lower(b);
+        const std::string la = ascii_lowered(a), lb = ascii_lowered(b);
         return la != lb ? la < lb : a < b;
     });
     std::vector<std::string> paths;

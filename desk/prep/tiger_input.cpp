@@ -7,6 +7,7 @@
 
 #include "common/text_format.h"
 #include "desk/prep/fixed_columns.h"
+#include "desk/prep/prep_input.h"
 #include "platform/file_access.h"
 
 namespace quill {
@@ -62,17 +63,10 @@ chain_fields parse_chain_fields(std::string_view line)
 std::string why_not_record_file(const std::string& path, char type, std::initializer_list<size_t> lengths,
                                 bool may_be_empty, size_t* length)
 {
-    namespace fs = std::filesystem;
     if (length)
         *length = 0;
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error)
-        return "cannot be opened (" + error.message() + ")";
-    if (fs::is_directory(status))
-        return "is a folder";
-    if (!fs::is_regular_file(status))
-        return "is not a regular file";
+    if (std::string why = why_not_regular_file(path); !why.empty())
+        return why;
     text_line_reader in;
     if (!in.open(path))
         return "cannot be opened (" + last_error_text() + ")";
