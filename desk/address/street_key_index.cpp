@@ -1,6 +1,7 @@
 #include "desk/address/street_key_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <new>
 #include <numeric>
 
@@ -37,6 +38,24 @@ uint32_t piece_hash(size_t length, int i, std::string_view text)
     return uint32_t(h ^ (h >> 32));
 }
 
+// The letters (either case) and digits a text holds, one bit each (the
+// digits share six). Putting in or leaving out a byte adds or removes at
+// most one member, changing one removes one and adds one: texts within e
+// edits differ in at most 2 * e members, whatever bytes share a bit.
+uint32_t letter_set(std::string_view text)
+{
+    uint32_t set = 0;
+    for (const char c : text) {
+        if (c >= 'a' && c <= 'z')
+            set |= 1u << (c - 'a');
+        else if (c >= 'A' && c <= 'Z')
+            set |= 1u << (c - 'A');
+        else if (c >= '0' && c <= '9')
+            set |= 1u << (26 + (c - '0') % 6);
+    }
+    return set;
+}
+
 }  // namespace
 
 street_key_index::street_key_index(const std::vector<std::string>& keys, std::vector<uint32_t>& key_of)
@@ -58,8 +77,10 @@ street_key_index::street_key_index(const std::vector<std::string>& keys, std::ve
         key_of[order[i]] = uint32_t(ends_.size() - 1);
     }
     pieces_.reserve(ends_.size() * piece_count);
+    letters_.reserve(ends_.size());
     for (uint32_t id = 0; id < ends_.size(); ++id) {
         const std::string_view k = key(id);
+        letters_.push_back(letter_set(k));
         for (int i = 0; i < piece_count; ++i) {
             const piece_place p = place_of(k.size(), i);
             pieces_.push_back({piece_hash(k.size(), i, k.substr(p.start, p.length)), id});
@@ -88,6 +109,7 @@ std::vector<street_key_index::near_key> street_key_index::find_near(std::string_
     constexpr int edits = max_misspelling;
     std::vector<uint32_t> candidates;
     const size_t n = wanted.size();
+    const uint32_t wanted_letters = letter_set(wanted);
     for (size_t length = n > size_t(edits) ? n - edits : 0; length <= n + edits; ++length) {
         for (int i = 0; i < piece_count; ++i) {
             const piece_place p = place_of(length, i);
@@ -106,7 +128,8 @@ std::vector<street_key_index::near_key> street_key_index::find_near(std::string_
                 const uint32_t h = piece_hash(length, i, wanted.substr(start, p.length));
                 auto at = std::lower_bound(pieces_.begin(), pieces_.end(), piece{h, 0});
                 for (; at != pieces_.end() && at->hash == h; ++at)
-                    candidates.push_back(at->key);
+                    if (std::popcount(letters_[at->key] ^ wanted_letters) <= 2 * edits)
+                        candidates.push_back(at->key);
             }
         }
     }

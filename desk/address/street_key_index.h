@@ -11,7 +11,10 @@
 // five lengths L-2..L+2 at the shifts the edits allow (some piece has at
 // most i edits before it and 2 - i after it, so piece i lies at most i
 // places from its own start), and the few keys filed there are checked
-// with the edit distance. Three entries a key and no walk over
+// with the edit distance. Each key also keeps the set of letters and
+// digits it holds: an edit changes at most two members of the set, so a
+// key whose set differs from the typed one's in more members is passed
+// over without reading its text. Three entries a key and no walk over
 // the keys, where a deletion index would file some L*L/2 variants a key
 // and a q-gram index would walk the long lists of the grams every street
 // type and direction gives ("st", "ave").
@@ -53,7 +56,8 @@ public:
 
     size_t memory_bytes() const
     {
-        return pool_.capacity() + ends_.capacity() * sizeof(uint32_t) + pieces_.capacity() * sizeof(piece);
+        return pool_.capacity() + ends_.capacity() * sizeof(uint32_t) + letters_.capacity() * sizeof(uint32_t) +
+               pieces_.capacity() * sizeof(piece);
     }
 
 private:
@@ -65,6 +69,7 @@ private:
     // Keys sorted, key i is pool_[ends_[i-1], ends_[i]).
     std::string pool_;
     std::vector<uint32_t> ends_;
+    std::vector<uint32_t> letters_;  // of each key, see letter_set
     std::vector<piece> pieces_;  // sorted
 };
 

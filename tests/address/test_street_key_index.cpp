@@ -70,6 +70,35 @@ TEST(street_key_index, finds_what_a_walk_over_every_key_finds_within_two_edits)
     }
 }
 
+// Two edits that each drop a key's only copy of a character and bring in
+// a new one move the most letters a look-up may pass over: digits that
+// share a bit, either case and punctuation among them.
+TEST(street_key_index, finds_keys_whose_letters_two_edits_changed_most)
+{
+    const std::vector<std::string> keys = {"16th st", "27th st", "i-95", "I 95", "elm st", "ELM ST", "o'neil ave",
+                                           "12 mile rd", "x", "qj"};
+    std::vector<uint32_t> key_of;
+    const street_key_index index(keys, key_of);
+    const std::string brought = "qjZ7-";
+    for (const std::string& k : keys) {
+        for (size_t i = 0; i < k.size(); ++i)
+            for (size_t j = i + 1; j <= k.size(); ++j)
+                for (const char a : brought)
+                    for (const char b : brought) {
+                        std::string changed = k;
+                        changed[i] = a;
+                        if (j < k.size())
+                            changed[j] = b;
+                        else
+                            changed += b;  // one changed, one put in
+                        std::set<std::string> found;
+                        for (const street_key_index::near_key& near : index.find_near(changed))
+                            found.insert(std::string(index.key(near.key)));
+                        ASSERT_EQ(found, brute_force_near(keys, changed, 2)) << "typed \"" << changed << "\"";
+                    }
+    }
+}
+
 TEST(street_key_index, offers_the_nearest_keys_first_beyond_two_edits_too)
 {
     std::vector<uint32_t> key_of;
