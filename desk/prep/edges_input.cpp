@@ -55,13 +55,6 @@ std::string latin1(const std::string& utf8)
     return text;
 }
 
-void copy_text(char* target, size_t size, const std::string& text)
-{
-    const size_t n = std::min(text.size(), size - 1);
-    std::memcpy(target, text.data(), n);
-    target[n] = '\0';
-}
-
 // Millionths of a degree, rounded; false outside the globe's range.
 bool to_micro_degrees(double longitude, double latitude, geo_point& point)
 {
@@ -289,13 +282,13 @@ edges_input::impl::edge_use edges_input::impl::chain_of(OGRFeature& feature, cha
     chain.flags = chain_fields::road;
     std::memcpy(chain.cfcc, cfcc, 3);
     name = named ? names->second.primary : split_full_name(full);
-    copy_text(chain.name, sizeof chain.name, latin1(name.name));
+    set_chain_field(chain.name, latin1(name.name));
     // The type as the fixed columns of a type 1 record hold it.
     std::string type = latin1(name.type);
     type.resize(4, ' ');
     if (name.type.empty())
         type.clear();
-    copy_text(chain.feature_type, sizeof chain.feature_type, type);
+    set_chain_field(chain.feature_type, type);
     int state = name_state, county = name_county;
     if (index[statefp] >= 0 && index[countyfp] >= 0) {
         state = feature.GetFieldAsInteger(index[statefp]);

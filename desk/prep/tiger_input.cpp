@@ -23,13 +23,6 @@ std::string_view trim_name(std::string_view text)
     return text;
 }
 
-void copy_field(char* target, size_t size, std::string_view text)
-{
-    const size_t n = std::min(text.size(), size - 1);
-    std::memcpy(target, text.data(), n);
-    target[n] = '\0';
-}
-
 }  // namespace
 
 chain_fields parse_chain_fields(std::string_view line)
@@ -38,9 +31,9 @@ chain_fields parse_chain_fields(std::string_view line)
     if (column_text(line, 56, 56) == "A")
         f.flags = chain_fields::road;
     f.tlid = int32_t(column_number(line, 6, 15));
-    copy_field(f.name, sizeof f.name, trim_name(column_text(line, 20, 49)));
-    copy_field(f.feature_type, sizeof f.feature_type, column_text(line, 50, 53));
-    copy_field(f.cfcc, sizeof f.cfcc, column_text(line, 56, 58));
+    set_chain_field(f.name, trim_name(column_text(line, 20, 49)));
+    set_chain_field(f.feature_type, column_text(line, 50, 53));
+    set_chain_field(f.cfcc, column_text(line, 56, 58));
     f.from = {int32_t(column_number(line, 191, 200)), int32_t(column_number(line, 201, 209))};
     f.to = {int32_t(column_number(line, 210, 219)), int32_t(column_number(line, 220, 228))};
 

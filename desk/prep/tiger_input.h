@@ -1,7 +1,9 @@
 #pragma once
 // The records of a TIGER county's two input files, read in one pass each,
 // and the fields of its type 1 records.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -25,6 +27,15 @@ struct chain_fields {
     geo_point from, to;
     char name[street_name_max + 1] = {};
 };
+
+// Puts text into a field of chain_fields, cut to fit beside its ending NUL.
+template <size_t N>
+void set_chain_field(char (&field)[N], std::string_view text)
+{
+    const size_t n = std::min(text.size(), N - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
 
 chain_fields parse_chain_fields(std::string_view line);
 
